@@ -1,0 +1,35 @@
+# Thin front of the CMake build.
+BUILD := build
+ASAN_BUILD := build-asan
+JOBS := 2
+
+.PHONY: all deps build asan test demo bench clean
+
+all: build
+
+deps:
+	scripts/install-deps
+
+build:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+# The C++ tests again, under AddressSanitizer and UndefinedBehaviorSanitizer.
+asan:
+	cmake -S . -B $(ASAN_BUILD) -DSANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+test: deps
+	$(MAKE) asan
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+demo: deps build
+	octave-cli --no-gui --norc --quiet --eval "addpath('$(BUILD)/octave'); kmdemo('data/breast_cancer.csv')"
+
+bench: deps build
+	octave-cli --no-gui --norc --quiet --eval "addpath('$(BUILD)/octave'); addpath('bench'); run_benchmarks"
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

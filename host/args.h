@@ -1,0 +1,16 @@
+// Argument tests shared by the plug-ins.
+#pragma once
+
+#include <cstddef>
+
+#include "mex.h"
+
+// Numeric, double, not empty, not complex: the documented "real matrix" test,
+// in that order.
+bool is_real_matrix(const mxArray* a);
+
+// What mxGetPr can be read as: a real, full (not sparse) double array.
+bool is_full_double(const mxArray* a);
+
+// Ends the call with MSG unless A is a full double array of at least COUNT elements.
+void require_doubles(const mxArray* a, size_t count, const char* msg);

@@ -1,0 +1,272 @@
+#include "host.h"
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <set>
+
+struct mxArray_tag {
+  mxClassID cls = mxDOUBLE_CLASS;
+  size_t m = 0, n = 0;
+  bool complex = false;
+  bool sparse = false;
+  std::vector<double> re;    // double class
+  std::vector<double> im;    // complex arrays only
+  std::string chars;         // char class
+  std::vector<uint16_t> u16; // uint16 class
+};
+
+namespace host {
+namespace {
+
+struct Context {
+  std::string output;
+  std::set<void*> blocks;
+  std::set<mxArray*> arrays;  // created during the call, not yet handed over
+  size_t bad_frees = 0;
+  long calloc_count = 0;
+  long fail_at = 0;
+};
+
+std::vector<Context*> contexts;  // innermost last
+long next_fail_at = 0;
+
+Context* current() { return contexts.empty() ? nullptr : contexts.back(); }
+
+Array own(mxArray* a) { return Array(a, [](mxArray* p) { delete p; }); }
+
+mxArray* new_array(mxClassID cls, size_t m, size_t n) {
+  auto* a = new mxArray_tag;
+  a->cls = cls;
+  a->m = m;
+  a->n = n;
+  if (cls == mxDOUBLE_CLASS) a->re.assign(m * n, 0.0);
+  if (cls == mxUINT16_CLASS) a->u16.assign(m * n, 0);
+  if (cls == mxCHAR_CLASS) a->chars.assign(m * n, ' ');
+  return a;
+}
+
+void close_context(Context& c) {
+  for (void* p : c.blocks) std::free(p);
+  for (mxArray* a : c.arrays) delete a;
+  c.blocks.clear();
+  c.arrays.clear();
+}
+
+using entry_fn = void (*)(int, mxArray*[], int, const mxArray*[]);
+
+entry_fn load(const std::string& name) {
+  static std::map<std::string, entry_fn> loaded;
+  auto it = loaded.find(name);
+  if (it != loaded.end()) return it->second;
+  const char* dir = std::getenv("OWNHOST_PLUGIN_DIR");
+  std::string path = std::string(dir ? dir : ".") + "/" + name + ".so";
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) throw std::runtime_error("cannot load plug-in " + path + ": " + dlerror());
+  auto fn = reinterpret_cast<entry_fn>(dlsym(handle, "mexFunction"));
+  if (!fn) throw std::runtime_error("no mexFunction in " + path);
+  loaded[name] = fn;
+  return fn;
+}
+
+const size_t guard_slots = 4;
+
+}  // namespace
+
+Array real(size_t m, size_t n, const std::vector<double>& vals) {
+  mxArray* a = new_array(mxDOUBLE_CLASS, m, n);
+  for (size_t i = 0; i < vals.size() && i < a->re.size(); ++i) a->re[i] = vals[i];
+  return own(a);
+}
+Array scalar(double v) { return real(1, 1, {v}); }
+Array column(const std::vector<double>& v) { return real(v.size(), 1, v); }
+Array row(const std::vector<double>& v) { return real(1, v.size(), v); }
+Array text(const std::string& s) {
+  mxArray* a = new_array(mxCHAR_CLASS, s.empty() ? 0 : 1, s.size());
+  a->chars = s;
+  return own(a);
+}
+Array uint16s(size_t m, size_t n, const std::vector<uint16_t>& vals) {
+  mxArray* a = new_array(mxUINT16_CLASS, m, n);
+  for (size_t i = 0; i < vals.size() && i < a->u16.size(); ++i) a->u16[i] = vals[i];
+  return own(a);
+}
+Array complex_matrix(size_t m, size_t n) {
+  mxArray* a = new_array(mxDOUBLE_CLASS, m, n);
+  a->complex = true;
+  a->im.assign(m * n, 1.0);
+  return own(a);
+}
+Array sparse_matrix(size_t m, size_t n) {
+  // Storage of a sparse array is not a full column-major block; a plug-in
+  // that reads it as one must be caught, so no elements are kept.
+  mxArray* a = new_array(mxDOUBLE_CLASS, m, n);
+  a->sparse = true;
+  a->re.clear();
+  return own(a);
+}
+Array of_class(mxClassID cls, size_t m, size_t n) { return own(new_array(cls, m, n)); }
+
+std::vector<double> values(const mxArray* a) {
+  if (!a) return {};
+  if (a->cls == mxUINT16_CLASS) return std::vector<double>(a->u16.begin(), a->u16.end());
+  return a->re;
+}
+std::vector<double> values(const Array& a) { return values(a.get()); }
+
+void fail_calloc_at(long k) { next_fail_at = k; }
+
+Scope::Scope() {
+  auto* c = new Context;
+  c->fail_at = next_fail_at;
+  next_fail_at = 0;
+  contexts.push_back(c);
+}
+Scope::~Scope() {
+  Context* c = contexts.back();
+  contexts.pop_back();
+  close_context(*c);
+  delete c;
+}
+std::string Scope::output() const { return contexts.back()->output; }
+size_t Scope::blocks_left() const { return contexts.back()->blocks.size(); }
+
+Result call(const std::string& name, int nlhs, const std::vector<Array>& args) {
+  entry_fn fn = load(name);
+  Result r;
+  const size_t slots = static_cast<size_t>(nlhs < 1 ? 1 : nlhs);
+  std::vector<mxArray*> plhs(slots + guard_slots, nullptr);
+  std::vector<const mxArray*> prhs;
+  for (const Array& a : args) prhs.push_back(a.get());
+
+  Scope scope;
+  Context& c = *current();
+  try {
+    fn(nlhs, plhs.data(), static_cast<int>(prhs.size()), prhs.data());
+    r.ok = true;
+  } catch (const plugin_error& e) {
+    r.error = e.what();
+  }
+  for (size_t i = 0; i < plhs.size(); ++i) {
+    mxArray* a = plhs[i];
+    if (!a) continue;
+    if (i >= slots) r.guards_intact = false;
+    if (r.ok && i < slots && c.arrays.erase(a)) {
+      r.out.resize(slots);
+      r.out[i] = own(a);
+    }
+  }
+  r.out.resize(slots);
+  r.output = c.output;
+  r.blocks_left = c.blocks.size();
+  r.bad_frees = c.bad_frees;
+  return r;
+}
+
+}  // namespace host
+
+using host::current;
+
+extern "C" {
+
+double* mxGetPr(const mxArray* a) { return const_cast<double*>(a->re.data()); }
+void* mxGetData(const mxArray* a) {
+  if (a->cls == mxUINT16_CLASS) return const_cast<uint16_t*>(a->u16.data());
+  if (a->cls == mxCHAR_CLASS) return const_cast<char*>(a->chars.data());
+  return const_cast<double*>(a->re.data());
+}
+size_t mxGetM(const mxArray* a) { return a->m; }
+size_t mxGetN(const mxArray* a) { return a->n; }
+size_t mxGetNumberOfElements(const mxArray* a) { return a->m * a->n; }
+double mxGetScalar(const mxArray* a) {
+  if (a->m * a->n == 0) return 0.0;
+  if (a->cls == mxUINT16_CLASS) return a->u16[0];
+  if (a->cls == mxCHAR_CLASS) return static_cast<unsigned char>(a->chars[0]);
+  return a->re.empty() ? 0.0 : a->re[0];
+}
+mxClassID mxGetClassID(const mxArray* a) { return a->cls; }
+
+bool mxIsChar(const mxArray* a) { return a->cls == mxCHAR_CLASS; }
+bool mxIsNumeric(const mxArray* a) { return a->cls >= mxDOUBLE_CLASS && a->cls <= mxUINT64_CLASS; }
+bool mxIsDouble(const mxArray* a) { return a->cls == mxDOUBLE_CLASS; }
+bool mxIsUint16(const mxArray* a) { return a->cls == mxUINT16_CLASS; }
+bool mxIsEmpty(const mxArray* a) { return a->m == 0 || a->n == 0; }
+bool mxIsComplex(const mxArray* a) { return a->complex; }
+bool mxIsSparse(const mxArray* a) { return a->sparse; }
+
+int mxGetString(const mxArray* a, char* buf, mwSize buflen) {
+  if (buflen == 0) return 1;
+  if (a->cls != mxCHAR_CLASS) {
+    buf[0] = '\0';
+    return 1;
+  }
+  size_t k = a->chars.size() < buflen - 1 ? a->chars.size() : buflen - 1;
+  std::memcpy(buf, a->chars.data(), k);
+  buf[k] = '\0';
+  return k < a->chars.size() ? 1 : 0;
+}
+
+bool mxIsInf(double v) { return std::isinf(v); }
+bool mxIsNaN(double v) { return std::isnan(v); }
+bool mxIsFinite(double v) { return std::isfinite(v); }
+double mxGetInf(void) { return std::numeric_limits<double>::infinity(); }
+double mxGetNaN(void) { return std::numeric_limits<double>::quiet_NaN(); }
+
+mxArray* mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity flag) {
+  return mxCreateNumericMatrix(m, n, mxDOUBLE_CLASS, flag);
+}
+mxArray* mxCreateNumericMatrix(mwSize m, mwSize n, mxClassID cls, mxComplexity flag) {
+  mxArray* a = host::new_array(cls, m, n);
+  if (flag == mxCOMPLEX) {
+    a->complex = true;
+    a->im.assign(m * n, 0.0);
+  }
+  if (auto* c = current()) c->arrays.insert(a);
+  return a;
+}
+void mxDestroyArray(mxArray* a) {
+  if (auto* c = current()) c->arrays.erase(a);
+  delete a;
+}
+
+void* mxCalloc(size_t n, size_t size) {
+  host::Context* c = current();
+  if (c && ++c->calloc_count == c->fail_at) return nullptr;
+  if (size != 0 && n > std::numeric_limits<size_t>::max() / size) return nullptr;
+  void* p = std::calloc(n ? n : 1, size ? size : 1);
+  if (p && c) c->blocks.insert(p);
+  return p;
+}
+void mxFree(void* p) {
+  if (!p) return;
+  host::Context* c = current();
+  if (c && c->blocks.erase(p) == 0) {
+    ++c->bad_frees;
+    return;
+  }
+  std::free(p);
+}
+
+void mexErrMsgTxt(const char* msg) { throw host::plugin_error(msg); }
+
+int mexPrintf(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  va_list copy;
+  va_copy(copy, ap);
+  int len = std::vsnprintf(nullptr, 0, fmt, copy);
+  va_end(copy);
+  std::string s(len > 0 ? static_cast<size_t>(len) : 0, '\0');
+  if (len > 0) std::vsnprintf(&s[0], s.size() + 1, fmt, ap);
+  va_end(ap);
+  if (auto* c = current()) c->output += s; else std::fputs(s.c_str(), stdout);
+  return len;
+}
+
+}  // extern "C"

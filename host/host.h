@@ -1,0 +1,66 @@
+// The own in-process host: builds argument arrays, loads a plug-in module by name
+// and calls its mexFunction the way a real host does, with extras a real host
+// cannot give (guard slots, a count of scratch blocks left behind, failure
+// injection for mxCalloc, captured console output).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "mex.h"
+
+namespace host {
+
+using Array = std::shared_ptr<mxArray>;
+
+// Thrown by mexErrMsgTxt; the host's call function catches it.
+struct plugin_error : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Argument arrays (column-major values; missing values are zeros).
+Array real(size_t m, size_t n, const std::vector<double>& values = {});
+Array scalar(double v);
+Array column(const std::vector<double>& values);
+Array row(const std::vector<double>& values);
+Array text(const std::string& s);
+Array uint16s(size_t m, size_t n, const std::vector<uint16_t>& values);
+Array complex_matrix(size_t m, size_t n);
+Array sparse_matrix(size_t m, size_t n);
+Array of_class(mxClassID cls, size_t m, size_t n);
+
+std::vector<double> values(const mxArray* a);
+std::vector<double> values(const Array& a);
+
+struct Result {
+  bool ok = false;
+  std::string error;          // message given to mexErrMsgTxt
+  std::string output;         // everything printed with mexPrintf
+  std::vector<Array> out;     // max(nlhs, 1) result slots (null where unset)
+  bool guards_intact = true;  // no slot written past max(nlhs, 1)
+  size_t blocks_left = 0;     // mxCalloc blocks not given back with mxFree
+  size_t bad_frees = 0;       // mxFree of a pointer the call did not allocate
+};
+
+// Calls plug-in NAME (module NAME.so in $OWNHOST_PLUGIN_DIR).
+Result call(const std::string& name, int nlhs, const std::vector<Array>& args);
+
+// Makes the k-th mxCalloc (1-based) of the next call return null; 0 turns it off.
+void fail_calloc_at(long k);
+
+// A call context for code run directly, outside a plug-in call (solver tests):
+// scratch blocks and printed text are tracked while it lives.
+class Scope {
+ public:
+  Scope();
+  ~Scope();
+  Scope(const Scope&) = delete;
+  Scope& operator=(const Scope&) = delete;
+  std::string output() const;
+  size_t blocks_left() const;
+};
+
+}  // namespace host

@@ -1,0 +1,57 @@
+// K = kernel(data, ker, arg) or K = kernel(dataA, dataB, ker, arg): kernel matrix.
+#include "args.h"
+#include "kernel_fun.h"
+#include "mex.h"
+
+namespace {
+
+void fill_symmetric(double* K, long n) {
+  for (long i = 0; i < n; ++i)
+    for (long j = i; j < n; ++j) {
+      double v = kernel(i, j);
+      K[j + i * n] = v;
+      K[i + j * n] = v;
+    }
+}
+
+void fill_cross(double* K, long nA, long nB) {
+  for (long i = 0; i < nA; ++i)
+    for (long j = 0; j < nB; ++j) K[i + j * nA] = kernel(i, j);
+}
+
+}  // namespace
+
+void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  if (nrhs == 3) {
+    if (!is_real_matrix(prhs[0])) mexErrMsgTxt("Input data must be a real matrix.");
+    ker = kernel_id(prhs[1]);
+    if (ker == -1) mexErrMsgTxt("Improper kernel identifier.");
+    if (mxIsSparse(prhs[0])) mexErrMsgTxt("Sparse input data is not supported.");
+    check_kernel_arg(ker, prhs[2]);
+    arg1 = mxGetPr(prhs[2]);
+    dataA = dataB = mxGetPr(prhs[0]);
+    dim = static_cast<long>(mxGetM(prhs[0]));
+    long n = static_cast<long>(mxGetN(prhs[0]));
+    plhs[0] = mxCreateDoubleMatrix(n, n, mxREAL);
+    fill_symmetric(mxGetPr(plhs[0]), n);
+  } else if (nrhs == 4) {
+    if (!is_real_matrix(prhs[0])) mexErrMsgTxt("Input dataA must be a real matrix.");
+    if (!is_real_matrix(prhs[1])) mexErrMsgTxt("Input dataB must be a real matrix.");
+    ker = kernel_id(prhs[2]);
+    if (ker == -1) mexErrMsgTxt("Improper kernel identifier.");
+    if (mxIsSparse(prhs[0]) || mxIsSparse(prhs[1])) mexErrMsgTxt("Sparse input data is not supported.");
+    if (mxGetM(prhs[1]) != mxGetM(prhs[0]))
+      mexErrMsgTxt("Inputs dataA and dataB must have the same number of rows.");
+    check_kernel_arg(ker, prhs[3]);
+    arg1 = mxGetPr(prhs[3]);
+    dataA = mxGetPr(prhs[0]);
+    dataB = mxGetPr(prhs[1]);
+    dim = static_cast<long>(mxGetM(prhs[0]));
+    long nA = static_cast<long>(mxGetN(prhs[0]));
+    long nB = static_cast<long>(mxGetN(prhs[1]));
+    plhs[0] = mxCreateDoubleMatrix(nA, nB, mxREAL);
+    fill_cross(mxGetPr(plhs[0]), nA, nB);
+  } else {
+    mexErrMsgTxt("Wrong number of input arguments.");
+  }
+}

@@ -1,0 +1,87 @@
+#include "qp_frame.h"
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+const double* matrix_H;
+long dim;
+long long access;
+
+const double* get_col(long i, long) {
+  access += dim;
+  return matrix_H + i * dim;
+}
+
+namespace {
+
+int clamp_to_int(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+const long history_step = 1000000;
+
+}  // namespace
+
+int read_tmax(const mxArray* a) {
+  double v = mxGetScalar(a);
+  if (mxIsInf(v)) return INT_MAX;
+  return clamp_to_int(v);
+}
+
+int read_verb(const mxArray* a) { return clamp_to_int(mxGetScalar(a)); }
+
+void read_solver_name(const mxArray* a, char name[solver_name_size]) {
+  size_t len = mxGetM(a) * mxGetN(a) + 1;
+  if (len > static_cast<size_t>(solver_name_size)) len = solver_name_size;
+  std::memset(name, 0, solver_name_size);
+  mxGetString(a, name, len);
+}
+
+bool is_vector_of(const mxArray* a, long n) {
+  size_t m = mxGetM(a), k = mxGetN(a);
+  size_t larger = m > k ? m : k, smaller = m > k ? k : m;
+  return n >= 0 && larger == static_cast<size_t>(n) && smaller == 1;
+}
+
+double* copy_diagonal() {
+  auto* diag = static_cast<double*>(mxCalloc(dim, sizeof(double)));
+  if (!diag) mexErrMsgTxt("Not enough memory.");
+  for (long i = 0; i < dim; ++i) diag[i] = matrix_H[i + i * dim];
+  access = dim;
+  return diag;
+}
+
+void history_open(history_buf& h, int tmax) {
+  long cap = tmax < history_step ? static_cast<long>(tmax) + 1 : history_step;
+  h.capacity = cap < 1 ? 1 : cap;
+  h.pairs = static_cast<double*>(mxCalloc(2 * h.capacity, sizeof(double)));
+  if (!h.pairs) mexErrMsgTxt("Not enough memory.");
+}
+
+void history_put(history_buf& h, long t, double first, double second) {
+  if (t >= h.capacity) {
+    long cap = h.capacity;
+    while (cap <= t) cap += history_step;
+    auto* grown = static_cast<double*>(mxCalloc(2 * cap, sizeof(double)));
+    if (!grown) mexErrMsgTxt("Not enough memory.");
+    std::memcpy(grown, h.pairs, 2 * h.capacity * sizeof(double));
+    mxFree(h.pairs);
+    h.pairs = grown;
+    h.capacity = cap;
+  }
+  h.pairs[2 * t] = first;
+  h.pairs[2 * t + 1] = second;
+}
+
+mxArray* history_result(history_buf& h, long t) {
+  mxArray* r = mxCreateDoubleMatrix(2, t + 1, mxREAL);
+  long pairs = t + 1 < h.capacity ? t + 1 : h.capacity;
+  std::memcpy(mxGetPr(r), h.pairs, 2 * pairs * sizeof(double));
+  mxFree(h.pairs);
+  h.pairs = nullptr;
+  return r;
+}

@@ -1,0 +1,43 @@
+// What every QP plug-in shares: the matrix H reached by columns, the count of
+// elements handed out, the reading of run parameters and the solver name, the
+// vector-size test, the diagonal copy and the growing history buffer.
+#pragma once
+
+#include "mex.h"
+
+extern const double* matrix_H;  // argument H, column-major dim x dim, not copied
+extern long dim;
+extern long long access;        // elements of H handed out (diagonal included)
+
+// Column accessor handed to the solvers; the second index is ignored.
+using column_fn = const double* (*)(long i, long j);
+const double* get_col(long i, long j);
+
+// Iteration limit: infinite (either sign) -> 2147483647, else truncated toward
+// zero and clamped to the int range; NaN -> 0.
+int read_tmax(const mxArray* a);
+// Verbosity: truncated toward zero and clamped to the int range; NaN -> 0.
+int read_verb(const mxArray* a);
+
+// Copies the solver name into a 20-byte buffer (at most 19 characters).
+const int solver_name_size = 20;
+void read_solver_name(const mxArray* a, char name[solver_name_size]);
+
+// A row or column of exactly n elements.
+bool is_vector_of(const mxArray* a, long n);
+
+// The diagonal of matrix_H in scratch memory; sets access to dim.
+double* copy_diagonal();
+
+// History of value pairs, pair t after iteration t.  Capacity starts at tmax + 1
+// pairs (at least 1, at most 1000000) and grows by 1000000 pairs whenever an
+// iteration count reaches it.
+struct history_buf {
+  double* pairs = nullptr;
+  long capacity = 0;
+};
+void history_open(history_buf& h, int tmax);
+void history_put(history_buf& h, long t, double first, double second);
+
+// Creates a 2 x (t + 1) result from the history and frees the buffer.
+mxArray* history_result(history_buf& h, long t);

@@ -61,18 +61,22 @@ void close_context(Context& c) {
 
 using entry_fn = void (*)(int, mxArray*[], int, const mxArray*[]);
 
-entry_fn load(const std::string& name) {
-  static std::map<std::string, entry_fn> loaded;
+void* module(const std::string& name) {
+  static std::map<std::string, void*> loaded;
   auto it = loaded.find(name);
   if (it != loaded.end()) return it->second;
   const char* dir = std::getenv("OWNHOST_PLUGIN_DIR");
   std::string path = std::string(dir ? dir : ".") + "/" + name + ".so";
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) throw std::runtime_error("cannot load plug-in " + path + ": " + dlerror());
-  auto fn = reinterpret_cast<entry_fn>(dlsym(handle, "mexFunction"));
-  if (!fn) throw std::runtime_error("no mexFunction in " + path);
-  loaded[name] = fn;
-  return fn;
+  loaded[name] = handle;
+  return handle;
+}
+
+void* symbol(const std::string& name, const char* sym) {
+  void* p = dlsym(module(name), sym);
+  if (!p) throw std::runtime_error(std::string("no ") + sym + " in plug-in " + name);
+  return p;
 }
 
 const size_t guard_slots = 4;
@@ -120,6 +124,11 @@ std::vector<double> values(const mxArray* a) {
 }
 std::vector<double> values(const Array& a) { return values(a.get()); }
 
+std::string version(const std::string& name) {
+  auto fn = reinterpret_cast<const char* (*)()>(symbol(name, "mexVersion"));
+  return fn();
+}
+
 void fail_calloc_at(long k) { next_fail_at = k; }
 
 Scope::Scope() {
@@ -138,7 +147,7 @@ std::string Scope::output() const { return contexts.back()->output; }
 size_t Scope::blocks_left() const { return contexts.back()->blocks.size(); }
 
 Result call(const std::string& name, int nlhs, const std::vector<Array>& args) {
-  entry_fn fn = load(name);
+  auto fn = reinterpret_cast<entry_fn>(symbol(name, "mexFunction"));
   Result r;
   const size_t slots = static_cast<size_t>(nlhs < 1 ? 1 : nlhs);
   std::vector<mxArray*> plhs(slots + guard_slots, nullptr);

@@ -48,6 +48,9 @@ struct Result {
 // Calls plug-in NAME (module NAME.so in $OWNHOST_PLUGIN_DIR).
 Result call(const std::string& name, int nlhs, const std::vector<Array>& args);
 
+// The host release string the plug-in's mexVersion names.
+std::string version(const std::string& name);
+
 // Makes the k-th mxCalloc (1-based) of the next call return null; 0 turns it off.
 void fail_calloc_at(long k);
 

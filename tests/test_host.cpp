@@ -39,3 +39,7 @@ TEST(Host, ScopeCapturesOutputAndTracksBlocks) {
   EXPECT_EQ(scope.blocks_left(), 0u);
   EXPECT_THROW(mexErrMsgTxt("boom"), host::plugin_error);
 }
+
+TEST(Host, PluginNamesItsHostRelease) {
+  EXPECT_EQ(host::version("kernel"), "MATLAB R14 native");
+}

@@ -1,0 +1,50 @@
+function build_toolbox(outdir)
+% BUILD_TOOLBOX  Compile every plug-in of the toolbox with the host's own mex.
+%
+%   build_toolbox compiles the plug-ins into the folder of this file, next to
+%   their help files.  build_toolbox(OUTDIR) writes them to OUTDIR instead.
+%   Works in GNU Octave (mkoctfile) and in MATLAB (mex with a C++ compiler).
+%
+%   Example:
+%     cd toolbox; build_toolbox; addpath(pwd); help kernel
+
+  here = fileparts(mfilename('fullpath'));
+  root = fileparts(here);
+  if ~exist(fullfile(root, 'host', 'args.cpp'), 'file')
+    root = fileparts(root);   % a copy beside built plug-ins, two levels down
+  end
+  if nargin < 1
+    outdir = here;
+  end
+  if ~exist(outdir, 'dir')
+    mkdir(outdir);
+  end
+
+  % name, host release of mexVersion, sources (relative to the project root)
+  plugins = {
+    'kernel',    'r14', {'kernels/kernel.cpp', 'kernels/kernel_fun.cpp'}
+  };
+
+  in_octave = exist('OCTAVE_VERSION', 'builtin') ~= 0;
+  includes = {['-I' fullfile(root, 'kernels')], ['-I' fullfile(root, 'optimization')], ...
+              ['-I' fullfile(root, 'host')]};
+  % Documented formulas are evaluated as written: no fused multiply-add.
+  flags = '-std=c++17 -O2 -ffp-contract=off';
+  if in_octave
+    old_flags = getenv('CXXFLAGS');
+    setenv('CXXFLAGS', [flags ' -fPIC']);
+    cleanup = onCleanup(@() setenv('CXXFLAGS', old_flags));
+  end
+
+  for k = 1:size(plugins, 1)
+    name = plugins{k, 1};
+    sources = [plugins{k, 3}, {'host/args.cpp', ['host/mexversion_' plugins{k, 2} '.cpp']}];
+    sources = cellfun(@(s) fullfile(root, s), sources, 'UniformOutput', false);
+    if in_octave
+      mex(includes{:}, '-o', fullfile(outdir, [name '.mex']), sources{:});
+    else
+      mex(includes{:}, ['CXXFLAGS=$CXXFLAGS ' flags], '-outdir', outdir, '-output', name, sources{:});
+    end
+    fprintf('built %s\n', name);
+  end
+end

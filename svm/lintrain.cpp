@@ -1,0 +1,214 @@
+// [Alpha, bias, nsv, kercnt, trnerr, margin] = lintrain(X, I, C, eps, tol)
+// Linear SVM training by SMO on one-dimensional data; the weight w is kept up
+// to date, so every error is computed on demand and nothing is cached.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "args.h"
+#include "mex.h"
+
+namespace {
+
+const double* data;
+int64_t num_data;
+double* target;
+double* alpha;
+double* b;
+double w;
+double C;
+double eps;
+double tolerance;
+int64_t ker_cnt;
+
+double error_of(int64_t i) { return w * data[i] - *b - target[i]; }
+
+bool non_bound(int64_t i) { return alpha[i] > 0 && alpha[i] < C; }
+
+int takeStep(int64_t i1, int64_t i2) {
+  if (i1 == i2) return 0;
+  const double a1old = alpha[i1], y1 = target[i1];
+  const double a2old = alpha[i2], y2 = target[i2];
+  const double E1 = w * data[i1] - *b - y1;
+  const double E2 = w * data[i2] - *b - y2;
+  const double s = y1 * y2;
+
+  double L, H;
+  if (s < 0) {
+    L = std::fmax(0.0, a2old - a1old);
+    H = std::fmin(C, C + a2old - a1old);
+  } else {
+    L = std::fmax(0.0, a1old + a2old - C);
+    H = std::fmin(C, a1old + a2old);
+  }
+  if (L == H) return 0;
+
+  const double x1 = data[i1], x2 = data[i2];
+  const double k11 = x1 * x1, k12 = x1 * x2, k22 = x2 * x2;
+  ker_cnt += 3;
+  const double eta = 2 * k12 - k11 - k22;
+
+  double a2;
+  if (eta < 0) {
+    a2 = a2old + y2 * (E2 - E1) / eta;
+    if (a2 < L)
+      a2 = L;
+    else if (a2 > H)
+      a2 = H;
+  } else {
+    const double c2 = y2 * (E1 - E2) - eta * a2old;
+    const double Lobj = (eta / 2) * L * L + c2 * L;
+    const double Hobj = (eta / 2) * H * H + c2 * H;
+    if (Lobj > Hobj + eps)
+      a2 = L;
+    else if (Lobj < Hobj - eps)
+      a2 = H;
+    else
+      a2 = a2old;
+  }
+  // A step that moves nothing is no step, whatever eps says (eps <= 0 would loop).
+  if (std::fabs(a2 - a2old) < eps * (a2 + a2old + eps) || a2 == a2old) return 0;
+
+  double a1 = a1old + s * (a2old - a2);
+  if (a1 < 1e-12) {
+    a2 = a2 + s * a1;
+    a1 = 0;
+  } else if (a1 > C - 1e-12) {
+    a2 = a2 + s * (a1 - C);
+    a1 = C;
+  }
+
+  const double b1 = E1 + *b + y1 * (a1 - a1old) * k11 + y2 * (a2 - a2old) * k12;
+  const double b2 = E2 + *b + y1 * (a1 - a1old) * k12 + y2 * (a2 - a2old) * k22;
+  double bnew;
+  if (a1 > 0 && a1 < C)
+    bnew = b1;
+  else if (a2 > 0 && a2 < C)
+    bnew = b2;
+  else
+    bnew = (b1 + b2) / 2;
+  const double wnew = w + y1 * x1 * (a1 - a1old) + y2 * x2 * (a2 - a2old);
+  // Overflow must not reach the multipliers.
+  if (!std::isfinite(a1) || !std::isfinite(a2) || !std::isfinite(bnew) || !std::isfinite(wnew)) return 0;
+
+  *b = bnew;
+  w = wnew;
+  alpha[i1] = a1;
+  alpha[i2] = a2;
+  return 1;
+}
+
+int examineExample(int64_t i) {
+  const double E = error_of(i);
+  const double r = target[i] * E;
+  if (!((r < -tolerance && alpha[i] < C) || (r > tolerance && alpha[i] > 0))) return 0;
+
+  int64_t partner = -1;
+  double best = 0;
+  for (int64_t j = 0; j < num_data; ++j)
+    if (non_bound(j)) {
+      const double d = std::fabs(E - error_of(j));
+      if (d > best) {
+        best = d;
+        partner = j;
+      }
+    }
+  if (partner >= 0 && takeStep(i, partner)) return 1;
+
+  const uint64_t n = static_cast<uint64_t>(num_data);
+  uint64_t s = static_cast<uint64_t>(std::rand());
+  for (uint64_t k = 0; k < n; ++k) {
+    const int64_t j = static_cast<int64_t>((s + k) % n);
+    if (non_bound(j) && takeStep(i, j)) return 1;
+  }
+  s = static_cast<uint64_t>(std::rand());
+  for (uint64_t k = 0; k < n; ++k)
+    if (takeStep(i, static_cast<int64_t>((s + k) % n))) return 1;
+  return 0;
+}
+
+void runSMO() {
+  bool examine_all = true;
+  for (;;) {
+    int64_t changed = 0;
+    for (int64_t i = 0; i < num_data; ++i)
+      if (examine_all || (alpha[i] != 0 && alpha[i] != C)) changed += examineExample(i);
+    if (examine_all)
+      examine_all = false;
+    else if (changed == 0)
+      examine_all = true;
+    if (changed == 0 && !examine_all) break;
+  }
+}
+
+bool is_real_scalar(const mxArray* a) { return is_full_double(a) && mxGetNumberOfElements(a) == 1; }
+
+void require_finite(const double* v, size_t count, const char* msg) {
+  for (size_t i = 0; i < count; ++i)
+    if (!std::isfinite(v[i])) mexErrMsgTxt(msg);
+}
+
+mxArray* scalar_result(double v) {
+  mxArray* a = mxCreateDoubleMatrix(1, 1, mxREAL);
+  *mxGetPr(a) = v;
+  return a;
+}
+
+}  // namespace
+
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  if (nrhs != 5) mexErrMsgTxt("Incorrect number of input arguments.");
+  if (nlhs < 2) mexErrMsgTxt("Not enough output arguments.");
+
+  const mxArray* I = prhs[1];
+  data = mxGetPr(prhs[0]);
+  num_data = static_cast<int64_t>(mxGetN(prhs[0]));
+  const size_t n = static_cast<size_t>(num_data);
+  C = mxGetScalar(prhs[2]);
+  eps = mxGetScalar(prhs[3]);
+  tolerance = mxGetScalar(prhs[4]);
+  ker_cnt = 0;
+
+  // Storage read in place must be full doubles of the right length; NaN or Inf
+  // would keep the loop from ending.
+  require_doubles(prhs[0], n, "Input X must be a real full double row.");
+  require_finite(data, n, "Input X must not contain NaN or Inf.");
+  require_doubles(I, n, "Input I must be a real full double vector with one label per value of X.");
+  require_finite(mxGetPr(I), n, "Input I must not contain NaN or Inf.");
+  if (!is_real_scalar(prhs[2]) || !is_real_scalar(prhs[3]) || !is_real_scalar(prhs[4]))
+    mexErrMsgTxt("Inputs C, eps and tol must be real scalars.");
+  if (!std::isfinite(C) || !std::isfinite(eps) || !std::isfinite(tolerance))
+    mexErrMsgTxt("Inputs C, eps and tol must be finite.");
+
+  target = static_cast<double*>(mxCalloc(n, sizeof(double)));
+  if (!target) mexErrMsgTxt("Not enough memory.");
+  const double* labels = mxGetPr(I);
+  for (size_t i = 0; i < n; ++i) target[i] = 3 - 2 * labels[i];
+
+  plhs[1] = mxCreateDoubleMatrix(1, 1, mxREAL);
+  b = mxGetPr(plhs[1]);
+  *b = 0;
+  plhs[0] = mxCreateDoubleMatrix(n, 1, mxREAL);
+  alpha = mxGetPr(plhs[0]);
+  w = 0;
+
+  runSMO();
+
+  if (nlhs >= 3) {
+    size_t nsv = 0;
+    for (size_t i = 0; i < n; ++i)
+      if (alpha[i] > 0) ++nsv;
+    plhs[2] = scalar_result(static_cast<double>(nsv));
+  }
+  if (nlhs >= 4) plhs[3] = scalar_result(static_cast<double>(ker_cnt));
+  if (nlhs >= 5) {
+    size_t errors = 0;
+    for (size_t i = 0; i < n; ++i)
+      if (target[i] * (w * data[i] - *b) < 0) ++errors;
+    plhs[4] = scalar_result(static_cast<double>(errors) / static_cast<double>(n));
+  }
+  if (nlhs >= 6) plhs[5] = scalar_result(1 / std::sqrt(w * w));
+
+  *b = -*b;
+  mxFree(target);
+}

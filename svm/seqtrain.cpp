@@ -1,0 +1,173 @@
+// [Alpha, bias, nsv, kercnt, trnerr, margin] = seqtrain(X, I, ker, arg, C, eps, tol, Alpha, bias)
+// Kernel SVM training by SMO with per-example or per-class box bounds.
+#include <cmath>
+
+#include "args.h"
+#include "kernel_fun.h"
+#include "mex.h"
+#include "smo.h"
+
+namespace {
+
+bool is_real_vector(const mxArray* a) { return is_real_matrix(a) && (mxGetM(a) == 1 || mxGetN(a) == 1); }
+
+bool is_real_scalar(const mxArray* a) { return is_real_matrix(a) && mxGetM(a) == 1 && mxGetN(a) == 1; }
+
+bool all_finite(const double* v, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    if (!std::isfinite(v[i])) return false;
+  return true;
+}
+
+void require_finite(const double* v, size_t count, const char* msg) {
+  if (!all_finite(v, count)) mexErrMsgTxt(msg);
+}
+
+size_t count_support_vectors() {
+  size_t nsv = 0;
+  for (unsigned int i = 0; i < N; ++i) {
+    if (alpha[i] > 1e-9)
+      ++nsv;
+    else
+      alpha[i] = 0;
+  }
+  return nsv;
+}
+
+double training_error() {
+  size_t errors = 0;
+  for (unsigned int i = 0; i < N; ++i) {
+    const double u = learned_func(i);
+    if ((target[i] == 1 && u < 0) || (target[i] != 1 && u >= 0)) ++errors;
+  }
+  return static_cast<double>(errors) / N;
+}
+
+double margin_of_machine() {
+  double S = 0;
+  for (long i = 0; i < static_cast<long>(N); ++i) {
+    if (alpha[i] <= 0) continue;
+    for (long j = 0; j < static_cast<long>(N); ++j) {
+      if (alpha[j] <= 0) continue;
+      S = S + kernel(i, j) * alpha[i] * alpha[j] * target[i] * target[j];
+    }
+  }
+  return S == 0 ? mxGetInf() : 1 / std::sqrt(S);
+}
+
+}  // namespace
+
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  if (nrhs < 5) mexErrMsgTxt("Not enough input arguments.");
+  const mxArray* X = prhs[0];
+  const mxArray* I = prhs[1];
+  const mxArray* C = prhs[4];
+  if (!is_real_matrix(X)) mexErrMsgTxt("Input X must be a real matrix.");
+  if (!is_real_vector(I)) mexErrMsgTxt("Input I must be a real vector.");
+
+  const double* labels = mxGetPr(I);
+  dataA = dataB = mxGetPr(X);
+  dim = static_cast<long>(mxGetM(X));
+  N = static_cast<unsigned int>(mxGetN(X));
+
+  ker = kernel_id(prhs[2]);
+  if (ker == -1) mexErrMsgTxt("Improper kernel identifier.");
+  arg1 = mxGetPr(prhs[3]);
+
+  if (!is_real_vector(C)) mexErrMsgTxt("Improper input argument C.");
+  const_C = static_cast<double*>(mxCalloc(N, sizeof(double)));
+  if (!const_C) mexErrMsgTxt("Not enough memory.");
+  const size_t c_count = mxGetM(C) > mxGetN(C) ? mxGetM(C) : mxGetN(C);
+  if (c_count != 1 && c_count != 2 && c_count != N) mexErrMsgTxt("Improper argument C.");
+
+  eps = 0.001;
+  tolerance = 0.001;
+  if (nrhs >= 6) {
+    if (!is_real_scalar(prhs[5])) mexErrMsgTxt("Input eps must be a scalar.");
+    eps = mxGetScalar(prhs[5]);
+  }
+  if (nrhs >= 7) {
+    if (!is_real_scalar(prhs[6])) mexErrMsgTxt("Input tol must be a scalar.");
+    tolerance = mxGetScalar(prhs[6]);
+  }
+  if (nrhs >= 8 && !is_real_vector(prhs[7])) mexErrMsgTxt("Input Alpha must be a vector.");
+  if (nrhs >= 9 && !is_real_scalar(prhs[8])) mexErrMsgTxt("Input bias must be a scalar.");
+
+  // Storage read in place must be full doubles of the right length, and values
+  // that would make the loop spin (NaN, Inf) are refused up front.
+  require_doubles(X, static_cast<size_t>(dim) * N, "Input X must be a real full double matrix.");
+  require_finite(dataA, static_cast<size_t>(dim) * N, "Input X must not contain NaN or Inf.");
+  require_doubles(I, N, "Input I must be a real full double vector with one label per column of X.");
+  require_finite(labels, N, "Input I must not contain NaN or Inf.");
+  require_doubles(C, c_count, "Input C must be a real full double vector.");
+  require_finite(mxGetPr(C), c_count, "Input C must not contain NaN or Inf.");
+  check_kernel_arg(ker, prhs[3]);
+  require_finite(arg1, kernel_arg_count(ker), "Kernel argument must not contain NaN or Inf.");
+  if (!std::isfinite(eps) || !std::isfinite(tolerance)) mexErrMsgTxt("Inputs eps and tol must be finite.");
+  if (nrhs >= 8) {
+    require_doubles(prhs[7], N, "Input Alpha must be a real full double vector with one value per column of X.");
+    require_finite(mxGetPr(prhs[7]), N, "Input Alpha must not contain NaN or Inf.");
+  }
+  if (nrhs >= 9 && !std::isfinite(mxGetScalar(prhs[8]))) mexErrMsgTxt("Input bias must be finite.");
+
+  if (c_count == 1) {
+    const double c = mxGetScalar(C);
+    for (unsigned int i = 0; i < N; ++i) const_C[i] = c;
+  } else if (c_count == 2) {
+    const double* c = mxGetPr(C);
+    for (unsigned int i = 0; i < N; ++i) const_C[i] = labels[i] == 1 ? c[0] : c[1];
+  } else {
+    const double* c = mxGetPr(C);
+    for (unsigned int i = 0; i < N; ++i) const_C[i] = c[i];
+  }
+
+  ker_cnt = 0;
+  target = static_cast<double*>(mxCalloc(N, sizeof(double)));
+  if (!target) mexErrMsgTxt("Not enough memory.");
+  for (unsigned int i = 0; i < N; ++i) target[i] = 3 - 2 * labels[i];
+
+  // Result 2 is the threshold's storage; it is handed over only if asked for.
+  mxArray* bias_out = mxCreateDoubleMatrix(1, 1, mxREAL);
+  b = mxGetPr(bias_out);
+  if (nrhs >= 9) *b = -mxGetScalar(prhs[8]);
+
+  error_cache = static_cast<double*>(mxCalloc(N, sizeof(double)));
+  if (!error_cache) mexErrMsgTxt("Not enough memory for error cache.");
+
+  plhs[0] = mxCreateDoubleMatrix(N, 1, mxREAL);
+  alpha = mxGetPr(plhs[0]);
+  if (nrhs >= 8) {
+    const double* start = mxGetPr(prhs[7]);
+    for (unsigned int i = 0; i < N; ++i) alpha[i] = start[i];
+    for (unsigned int i = 0; i < N; ++i)
+      if (alpha[i] != 0 && alpha[i] != const_C[i]) error_cache[i] = learned_func(i) - target[i];
+  }
+
+  runSMO();
+
+  if (nlhs >= 3) {
+    plhs[2] = mxCreateDoubleMatrix(1, 1, mxREAL);
+    *mxGetPr(plhs[2]) = static_cast<double>(count_support_vectors());
+  }
+  if (nlhs >= 4) {
+    plhs[3] = mxCreateDoubleMatrix(1, 1, mxREAL);
+    *mxGetPr(plhs[3]) = static_cast<double>(ker_cnt);
+  }
+  if (nlhs >= 5) {
+    plhs[4] = mxCreateDoubleMatrix(1, 1, mxREAL);
+    *mxGetPr(plhs[4]) = training_error();
+  }
+  if (nlhs >= 6) {
+    plhs[5] = mxCreateDoubleMatrix(1, 1, mxREAL);
+    *mxGetPr(plhs[5]) = margin_of_machine();
+  }
+
+  *b = -*b;
+  if (nlhs >= 2)
+    plhs[1] = bias_out;
+  else
+    mxDestroyArray(bias_out);
+
+  mxFree(error_cache);
+  mxFree(target);
+}

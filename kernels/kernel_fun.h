@@ -26,3 +26,21 @@ double kernel(long a, long b);
 // Ends the call unless ARG holds the values kernel identifier K reads
 // (a full real double array of at least kernel_arg_count(K) elements).
 void check_kernel_arg(int k, const mxArray* arg);
+
+// Batch evaluation.  A block of up to kernel_lanes columns of dataB is copied
+// coordinate-major ("packed"), so that one pass over column a of dataA sums
+// all pairs of the block side by side, each in its own accumulator and in
+// ascending coordinate order: every value is bit-identical to kernel(a, b).
+constexpr long kernel_lanes = 8;
+
+// Scratch for one packed block (dim * kernel_lanes doubles), from mxCalloc;
+// null when memory is short (callers then fall back to kernel()).
+double* new_packed_block();
+
+// Packs columns b0 .. b0 + count - 1 of dataB (count <= kernel_lanes); unused
+// lanes are zeroed.
+void pack_columns(double* packed, long b0, long count);
+
+// out[l] = kernel(a, b0 + l) for l < count, b0 and count as given to
+// pack_columns; adds count to ker_cnt.
+void kernel_block(long a, const double* packed, long count, double* out);

@@ -1,0 +1,93 @@
+// [x, exitflag, t, access, History, g] =
+//   boxqp(H, f, UB, solver, tmax, tolabs, tolrel, tolKKT, verb, x0, g0)
+// minimises 0.5*x'*H*x + f'*x subject to 0 <= x_i <= UB.
+#include <cstring>
+
+#include "args.h"
+#include "mex.h"
+#include "qp_frame.h"
+#include "qpbsvm.h"
+
+namespace {
+
+mxArray* scalar_result(double v) {
+  mxArray* r = mxCreateDoubleMatrix(1, 1, mxREAL);
+  *mxGetPr(r) = v;
+  return r;
+}
+
+}  // namespace
+
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  if (nrhs != 11) mexErrMsgTxt("Incorrect number of input arguments.");
+  // matrix_H is taken once H has passed the type test below.
+  dim = static_cast<long>(mxGetM(prhs[0]));
+  long n = dim;
+  if (static_cast<long>(mxGetN(prhs[0])) != n) mexErrMsgTxt("Matrix H mast be squared.");
+  if (!is_vector_of(prhs[1], n)) mexErrMsgTxt("Vector f is of wrong size.");
+  double UB = mxGetScalar(prhs[2]);
+  if (mxIsChar(prhs[3]) != 1) mexErrMsgTxt("Solver must be a string.");
+  char solver[solver_name_size];
+  read_solver_name(prhs[3], solver);
+  int tmax = read_tmax(prhs[4]);
+  double tolabs = mxGetScalar(prhs[5]);
+  double tolrel = mxGetScalar(prhs[6]);
+  double tolKKT = mxGetScalar(prhs[7]);
+  int verb = read_verb(prhs[8]);
+
+  // Everything read through mxGetPr must really hold n (or n x n) doubles.
+  require_doubles(prhs[0], static_cast<size_t>(n) * n, "Input H must be a real full double matrix.");
+  matrix_H = mxGetPr(prhs[0]);
+  require_doubles(prhs[1], n, "Input f must be a real full double vector.");
+  require_doubles(prhs[9], n, "Input x0 must be a real full double vector of n values.");
+  require_doubles(prhs[10], n, "Input g0 must be a real full double vector of n values.");
+
+  int slots = nlhs > 1 ? nlhs : 1;
+  mxArray* x = mxCreateDoubleMatrix(n, 1, mxREAL);
+  mxArray* g = mxCreateDoubleMatrix(n, 1, mxREAL);
+  std::memcpy(mxGetPr(x), mxGetPr(prhs[9]), n * sizeof(double));
+  std::memcpy(mxGetPr(g), mxGetPr(prhs[10]), n * sizeof(double));
+  plhs[0] = x;
+  if (slots > 5) plhs[5] = g;
+
+  if (verb > 0) {
+    mexPrintf("Settings of QP solver\n");
+    mexPrintf("nrhs   : %d\n", nrhs);
+    mexPrintf("solver : %s\n", solver);
+    mexPrintf("UB     : %f\n", UB);
+    mexPrintf("tmax   : %d\n", tmax);
+    mexPrintf("tolabs : %f\n", tolabs);
+    mexPrintf("tolrel : %f\n", tolrel);
+    mexPrintf("dim    : %d\n", static_cast<int>(dim));
+    mexPrintf("verb   : %d\n", verb);
+  }
+
+  double* diag = copy_diagonal();
+  const double* f = mxGetPr(prhs[1]);
+  history_buf history;
+  long long t = 0;
+  int exitflag = 0;
+  if (std::strcmp(solver, "sca") == 0)
+    exitflag = qpbsvm_sca(get_col, diag, f, UB, n, tmax, tolabs, tolrel, tolKKT, mxGetPr(x), mxGetPr(g),
+                          &t, history, verb);
+  else if (std::strcmp(solver, "scas") == 0)
+    exitflag = qpbsvm_scas(get_col, diag, f, UB, n, tmax, tolabs, tolrel, tolKKT, mxGetPr(x), mxGetPr(g),
+                           &t, history, verb);
+  else if (std::strcmp(solver, "scamv") == 0)
+    exitflag = qpbsvm_scamv(get_col, diag, f, UB, n, tmax, tolabs, tolrel, tolKKT, mxGetPr(x),
+                            mxGetPr(g), &t, history, verb);
+  else
+    mexErrMsgTxt("Unknown QP solver identifier!");
+
+  // Octave gives room for max(nlhs, 1) results only.
+  if (slots > 1) plhs[1] = scalar_result(exitflag);
+  if (slots > 2) plhs[2] = scalar_result(static_cast<double>(t));
+  if (slots > 3) plhs[3] = scalar_result(static_cast<double>(access));
+  if (slots > 4) {
+    plhs[4] = history_result(history, t);
+  } else {
+    mxFree(history.pairs);
+  }
+  if (slots <= 5) mxDestroyArray(g);
+  mxFree(diag);
+}

@@ -1,0 +1,72 @@
+// [x, exitflag, t, access, g] = pairstep(H, f, a, b, LB, UB, x0, g0, tmax, tolKKT, verb)
+// minimises 0.5*x'*H*x + f'*x subject to a'*x = b and LB <= x <= UB.
+#include <cstring>
+
+#include "args.h"
+#include "gsmo.h"
+#include "mex.h"
+#include "qp_frame.h"
+
+namespace {
+
+mxArray* scalar_result(double v) {
+  mxArray* r = mxCreateDoubleMatrix(1, 1, mxREAL);
+  *mxGetPr(r) = v;
+  return r;
+}
+
+}  // namespace
+
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  if (nrhs != 11) mexErrMsgTxt("Incorrect number of input arguments.");
+  dim = static_cast<long>(mxGetM(prhs[0]));
+  long n = dim;
+  double b = mxGetScalar(prhs[3]);
+  int tmax = read_tmax(prhs[8]);
+  double tolKKT = mxGetScalar(prhs[9]);
+  int verb = read_verb(prhs[10]);
+
+  // The solver reads n columns of H and n values of every vector.
+  require_doubles(prhs[0], static_cast<size_t>(n) * n, "Matrix H must be a real full double matrix with n columns.");
+  require_doubles(prhs[1], n, "Vector f must hold n real doubles.");
+  require_doubles(prhs[2], n, "Vector a must hold n real doubles.");
+  require_doubles(prhs[4], n, "Vector LB must hold n real doubles.");
+  require_doubles(prhs[5], n, "Vector UB must hold n real doubles.");
+  require_doubles(prhs[6], n, "Vector x0 must hold n real doubles.");
+  require_doubles(prhs[7], n, "Vector g0 must hold n real doubles.");
+  const double* a = mxGetPr(prhs[2]);
+  // The scaled gradient g_i / a_i is what the pairs are chosen by.
+  for (long i = 0; i < n; ++i)
+    if (a[i] == 0) mexErrMsgTxt("Vector a must not contain zeros.");
+  matrix_H = mxGetPr(prhs[0]);
+
+  if (verb > 0) {
+    mexPrintf("Settings of QP solver\n");
+    mexPrintf("nrhs   : %d\n", nrhs);
+    mexPrintf("nlhs   : %d\n", nlhs);
+    mexPrintf("tmax   : %d\n", tmax);
+    mexPrintf("tolKKT : %f\n", tolKKT);
+    mexPrintf("n      : %d\n", static_cast<int>(dim));
+    mexPrintf("verb   : %d\n", verb);
+  }
+
+  int slots = nlhs > 1 ? nlhs : 1;
+  mxArray* x = mxCreateDoubleMatrix(n, 1, mxREAL);
+  mxArray* g = mxCreateDoubleMatrix(n, 1, mxREAL);
+  std::memcpy(mxGetPr(x), mxGetPr(prhs[6]), n * sizeof(double));
+  std::memcpy(mxGetPr(g), mxGetPr(prhs[7]), n * sizeof(double));
+  plhs[0] = x;
+  if (slots > 4) plhs[4] = g;
+
+  double* diag = copy_diagonal();
+  long long t = 0;
+  int exitflag = gsmo_algo(get_col, diag, mxGetPr(prhs[1]), a, b, mxGetPr(prhs[4]), mxGetPr(prhs[5]),
+                           mxGetPr(x), mxGetPr(g), n, tmax, tolKKT, verb, &t);
+
+  // Octave gives room for max(nlhs, 1) results only.
+  if (slots > 1) plhs[1] = scalar_result(exitflag);
+  if (slots > 2) plhs[2] = scalar_result(static_cast<double>(t));
+  if (slots > 3) plhs[3] = scalar_result(static_cast<double>(access));
+  if (slots <= 4) mxDestroyArray(g);
+  mxFree(diag);
+}

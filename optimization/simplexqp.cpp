@@ -1,0 +1,76 @@
+// [x, exitflag, t, access, History] = simplexqp(H, f, b, I, x0, tmax, tolabs, tolrel, verb)
+// minimises 0.5*x'*H*x + f'*x subject to x >= 0 and sum(x(I == k)) <= b for every k.
+#include <cstdint>
+#include <cstring>
+
+#include "args.h"
+#include "mex.h"
+#include "qp_frame.h"
+#include "qpssvm.h"
+
+namespace {
+
+mxArray* scalar_result(double v) {
+  mxArray* r = mxCreateDoubleMatrix(1, 1, mxREAL);
+  *mxGetPr(r) = v;
+  return r;
+}
+
+}  // namespace
+
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  if (nrhs != 9) mexErrMsgTxt("Incorrect number of input arguments.");
+  // matrix_H is taken once H has passed the type test below.
+  dim = static_cast<long>(mxGetM(prhs[0]));
+  long n = dim;
+  if (static_cast<long>(mxGetN(prhs[0])) != n) mexErrMsgTxt("Matrix H mast be squared.");
+  if (!is_vector_of(prhs[1], n)) mexErrMsgTxt("Vector f is of wrong size.");
+  double b = mxGetScalar(prhs[2]);
+  if (!is_vector_of(prhs[3], n)) mexErrMsgTxt("Vector I is of wrong size.");
+  if (!is_vector_of(prhs[4], n)) mexErrMsgTxt("Vector x0 is of wrong size.");
+  int tmax = read_tmax(prhs[5]);
+  double tolabs = mxGetScalar(prhs[6]);
+  double tolrel = mxGetScalar(prhs[7]);
+  int verb = read_verb(prhs[8]);
+
+  require_doubles(prhs[0], static_cast<size_t>(n) * n, "Input H must be a real full double matrix.");
+  require_doubles(prhs[1], n, "Input f must be a real full double vector.");
+  if (!mxIsUint16(prhs[3])) mexErrMsgTxt("Vector I must be a uint16 array.");
+  const auto* I = static_cast<const uint16_t*>(mxGetData(prhs[3]));
+  // Labels number the groups from 1; a 0 names no group.
+  for (long i = 0; i < n; ++i)
+    if (I[i] == 0) mexErrMsgTxt("Labels in I must be at least 1.");
+  require_doubles(prhs[4], n, "Input x0 must be a real full double vector.");
+  matrix_H = mxGetPr(prhs[0]);
+
+  if (verb > 0) {
+    mexPrintf("Settings of QP solver:\n");
+    mexPrintf("tmax   : %d\n", tmax);
+    mexPrintf("tolabs : %f\n", tolabs);
+    mexPrintf("tolrel : %f\n", tolrel);
+    mexPrintf("dim    : %d\n", static_cast<int>(dim));
+    mexPrintf("b      : %f\n", b);
+    mexPrintf("verb   : %d\n", verb);
+  }
+
+  mxArray* x = mxCreateDoubleMatrix(n, 1, mxREAL);
+  std::memcpy(mxGetPr(x), mxGetPr(prhs[4]), n * sizeof(double));
+  plhs[0] = x;
+
+  double* diag = copy_diagonal();
+  history_buf history;
+  long long t = 0;
+  int exitflag = qpssvm_imdm(get_col, diag, mxGetPr(prhs[1]), b, I, mxGetPr(x), n, tmax, tolabs, tolrel,
+                             &t, history, verb);
+
+  // Octave gives room for max(nlhs, 1) results only.
+  int slots = nlhs > 1 ? nlhs : 1;
+  if (slots > 1) plhs[1] = scalar_result(exitflag);
+  if (slots > 2) plhs[2] = scalar_result(static_cast<double>(t));
+  if (slots > 3) plhs[3] = scalar_result(static_cast<double>(access));
+  if (slots > 4)
+    plhs[4] = history_result(history, t);
+  else
+    mxFree(history.pairs);
+  mxFree(diag);
+}

@@ -1,0 +1,344 @@
+// The kernel plug-ins (kernel, featmap, selfsim) through the own host, and the
+// batch path of the kernel library against the pair-by-pair formula.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "kernel_fun.h"
+
+namespace {
+
+using host::Array;
+using Args = std::vector<Array>;
+
+std::string error_of(const std::string& name, const Args& args) {
+  auto r = host::call(name, 1, args);
+  EXPECT_FALSE(r.ok) << name << " accepted bad arguments";
+  EXPECT_TRUE(r.guards_intact);
+  return r.error;
+}
+
+std::vector<double> result_of(const std::string& name, const Args& args, size_t rows, size_t cols) {
+  auto r = host::call(name, 1, args);
+  EXPECT_TRUE(r.ok) << r.error;
+  if (!r.ok) return {};
+  EXPECT_EQ(mxGetM(r.out[0].get()), rows);
+  EXPECT_EQ(mxGetN(r.out[0].get()), cols);
+  return host::values(r.out[0]);
+}
+
+std::vector<double> random_values(size_t count, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::normal_distribution<double> normal;
+  std::vector<double> v(count);
+  for (auto& x : v) x = normal(gen);
+  return v;
+}
+
+// The documented formula, one pair at a time, coordinates in ascending order.
+double plain_kernel(int k, const double* arg, const double* x, const double* y, long d) {
+  double sum = 0.0;
+  for (long i = 0; i < d; ++i) {
+    if (k == 2) {
+      double diff = x[i] - y[i];
+      sum += diff * diff;
+    } else {
+      sum += x[i] * y[i];
+    }
+  }
+  switch (k) {
+    case 0: return sum;
+    case 1: return std::pow(sum + arg[1], arg[0]);
+    case 2: return std::exp(sum * (-0.5) / (arg[0] * arg[0]));
+    default: return std::tanh(sum * arg[0] + arg[1]);
+  }
+}
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+const char* const names[4] = {"linear", "poly", "rbf", "sigmoid"};
+const std::vector<double> args_of[4] = {{0}, {3, 0.5}, {1.7}, {0.05, -0.2}};
+
+const std::vector<double> X23 = {1, 2, 0, -1, 3, 0.5};  // 2 x 3: (1,2), (0,-1), (3,0.5)
+
+}  // namespace
+
+TEST(KernelMessages, DocumentedChecksInOrder) {
+  auto X = host::real(2, 3, X23);
+  auto lin = host::text("linear");
+  auto zero = host::scalar(0);
+  EXPECT_EQ(error_of("kernel", {X, lin}), "Wrong number of input arguments.");
+  EXPECT_EQ(error_of("kernel", {X, X, X, lin, zero}), "Wrong number of input arguments.");
+  // The data test comes before the identifier test.
+  EXPECT_EQ(error_of("kernel", {host::real(0, 0), host::scalar(1), zero}), "Input data must be a real matrix.");
+  EXPECT_EQ(error_of("kernel", {host::complex_matrix(2, 2), lin, zero}), "Input data must be a real matrix.");
+  EXPECT_EQ(error_of("kernel", {host::text("ab"), lin, zero}), "Input data must be a real matrix.");
+  EXPECT_EQ(error_of("kernel", {host::of_class(mxSINGLE_CLASS, 2, 2), lin, zero}), "Input data must be a real matrix.");
+  EXPECT_EQ(error_of("kernel", {X, host::text("Linear"), zero}), "Improper kernel identifier.");
+  EXPECT_EQ(error_of("kernel", {X, host::text("rbf "), zero}), "Improper kernel identifier.");
+  EXPECT_EQ(error_of("kernel", {X, host::scalar(0), zero}), "Improper kernel identifier.");
+
+  EXPECT_EQ(error_of("kernel", {host::real(0, 3), host::real(0, 3), host::scalar(1), zero}),
+            "Input dataA must be a real matrix.");
+  EXPECT_EQ(error_of("kernel", {X, host::complex_matrix(2, 1), host::scalar(1), zero}),
+            "Input dataB must be a real matrix.");
+  EXPECT_EQ(error_of("kernel", {X, X, host::text("cubic"), zero}), "Improper kernel identifier.");
+}
+
+TEST(KernelMessages, AddedChecksComeAfterTheDocumentedOnes) {
+  auto X = host::real(2, 3, X23);
+  // A bad identifier is reported before the sparse, size and argument checks.
+  EXPECT_EQ(error_of("kernel", {host::sparse_matrix(2, 2), host::text("cubic"), host::real(0, 0)}),
+            "Improper kernel identifier.");
+  EXPECT_EQ(error_of("kernel", {host::sparse_matrix(2, 2), host::text("linear"), host::scalar(0)}),
+            "Sparse input data is not supported.");
+  EXPECT_EQ(error_of("kernel", {X, host::sparse_matrix(2, 2), host::text("linear"), host::scalar(0)}),
+            "Sparse input data is not supported.");
+  EXPECT_EQ(error_of("kernel", {X, host::real(3, 2), host::text("linear"), host::scalar(0)}),
+            "Inputs dataA and dataB must have the same number of rows.");
+  EXPECT_EQ(error_of("kernel", {X, host::text("poly"), host::scalar(2)}),
+            "Kernel argument must be a real array of at least 2 values.");
+  EXPECT_EQ(error_of("kernel", {X, host::text("sigmoid"), host::real(0, 0)}),
+            "Kernel argument must be a real array of at least 2 values.");
+  EXPECT_EQ(error_of("kernel", {X, X, host::text("rbf"), host::real(0, 0)}),
+            "Kernel argument must be a real array of at least 1 value.");
+  EXPECT_EQ(error_of("kernel", {X, host::text("rbf"), host::text("w")}),
+            "Kernel argument must be a real array of at least 1 value.");
+  EXPECT_EQ(error_of("kernel", {X, host::text("rbf"), host::sparse_matrix(1, 1)}),
+            "Kernel argument must be a real array of at least 1 value.");
+  // "linear" reads no argument values: anything serves.
+  EXPECT_TRUE(host::call("kernel", 1, {X, host::text("linear"), host::real(0, 0)}).ok);
+  EXPECT_TRUE(host::call("kernel", 1, {X, host::text("linear"), host::text("x")}).ok);
+}
+
+TEST(KernelValues, HandComputed) {
+  auto X = host::real(2, 3, X23);
+  // Gram matrix of (1,2), (0,-1), (3,0.5).
+  std::vector<double> gram = {5, -2, 4, -2, 1, -0.5, 4, -0.5, 9.25};
+  EXPECT_EQ(result_of("kernel", {X, host::text("linear"), host::scalar(0)}, 3, 3), gram);
+  EXPECT_EQ(result_of("kernel", {X, X, host::text("linear"), host::scalar(0)}, 3, 3), gram);
+  EXPECT_EQ(result_of("kernel", {X, host::text("poly"), host::row({1, 0})}, 3, 3), gram);
+  auto poly = result_of("kernel", {X, host::text("poly"), host::row({2, 1})}, 3, 3);
+  for (size_t e = 0; e < 9; ++e) EXPECT_EQ(poly[e], (gram[e] + 1) * (gram[e] + 1));
+
+  auto rbf = result_of("kernel", {X, host::text("rbf"), host::scalar(2)}, 3, 3);
+  EXPECT_EQ(rbf[0], 1.0);
+  EXPECT_DOUBLE_EQ(rbf[1], std::exp(-10.0 / 8));  // ||(1,3)||^2 = 10
+  EXPECT_DOUBLE_EQ(rbf[5], std::exp(-11.25 / 8)); // ||(-3,-1.5)||^2 = 11.25
+  auto sig = result_of("kernel", {X, host::text("sigmoid"), host::row({1, 0})}, 3, 3);
+  for (size_t e = 0; e < 9; ++e) EXPECT_EQ(sig[e], std::tanh(gram[e]));
+
+  // Two data sets: nA x nB, K(i, j) = k(a_i, b_j).
+  auto cross = result_of("kernel", {X, host::real(2, 2, {1, 0, 0, 1}), host::text("linear"), host::scalar(0)}, 3, 2);
+  EXPECT_EQ(cross, (std::vector<double>{1, 0, 3, 2, -1, 0.5}));
+
+  EXPECT_EQ(result_of("kernel", {host::real(3, 1, {1, 2, 3}), host::text("rbf"), host::scalar(0.1)}, 1, 1),
+            std::vector<double>{1.0});
+  // Width 0: 0/0 for an example with itself, 0 for distinct ones.
+  auto w0 = result_of("kernel", {X, host::text("rbf"), host::scalar(0)}, 3, 3);
+  EXPECT_TRUE(std::isnan(w0[0]) && std::isnan(w0[4]) && std::isnan(w0[8]));
+  EXPECT_EQ(w0[1], 0.0);
+  EXPECT_EQ(w0[3], 0.0);
+}
+
+TEST(KernelResults, OnlyTheFirstSlotIsWritten) {
+  for (int nlhs : {0, 1, 3}) {
+    auto r = host::call("kernel", nlhs, {host::real(2, 3, X23), host::text("linear"), host::scalar(0)});
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(r.guards_intact);
+    EXPECT_NE(r.out[0], nullptr);
+    for (size_t s = 1; s < r.out.size(); ++s) EXPECT_EQ(r.out[s], nullptr);
+    // The identifier buffer is left to the host; the packed block is given back.
+    EXPECT_EQ(r.blocks_left, 1u);
+    EXPECT_EQ(r.bad_frees, 0u);
+  }
+  for (const char* name : {"featmap", "selfsim"}) {
+    Args args = std::string(name) == "selfsim"
+                    ? Args{host::real(2, 3, X23), host::text("linear"), host::scalar(0)}
+                    : Args{host::real(2, 3, X23), host::column({1, 2}), host::scalar(0), host::real(2, 2, {1, 0, 0, 1}),
+                           host::text("linear"), host::scalar(0)};
+    auto r = host::call(name, 4, args);
+    ASSERT_TRUE(r.ok) << name << ": " << r.error;
+    EXPECT_TRUE(r.guards_intact);
+    for (size_t s = 1; s < r.out.size(); ++s) EXPECT_EQ(r.out[s], nullptr);
+  }
+}
+
+// The packed blocks are an optimisation only: every value has the bits of the
+// pair-by-pair formula, for odd sizes, in both forms, with or without scratch.
+TEST(KernelValues, BitIdenticalToThePlainFormula) {
+  for (long d : {1L, 3L, 50L}) {
+    for (long n : {1L, 7L, 8L, 9L, 21L}) {
+      long nB = n + 4;
+      auto A = random_values(d * n, 7 * d + n);
+      auto B = random_values(d * nB, 11 * d + n);
+      for (int k = 0; k < 4; ++k) {
+        const double* arg = args_of[k].data();
+        auto sym = result_of("kernel", {host::real(d, n, A), host::text(names[k]), host::row(args_of[k])}, n, n);
+        auto cross = result_of("kernel", {host::real(d, n, A), host::real(d, nB, B), host::text(names[k]),
+                                          host::row(args_of[k])}, n, nB);
+        ASSERT_EQ(sym.size(), size_t(n * n));
+        ASSERT_EQ(cross.size(), size_t(n * nB));
+        for (long i = 0; i < n; ++i)
+          for (long j = 0; j < n; ++j) {
+            // The documented loop evaluates k(x_min, x_max) and mirrors it.
+            long a = i < j ? i : j, b = i < j ? j : i;
+            double want = plain_kernel(k, arg, &A[a * d], &A[b * d], d);
+            ASSERT_TRUE(same_bits(sym[i + j * n], want)) << names[k] << " d=" << d << " n=" << n << " " << i << "," << j;
+          }
+        for (long i = 0; i < n; ++i)
+          for (long j = 0; j < nB; ++j)
+            ASSERT_TRUE(same_bits(cross[i + j * n], plain_kernel(k, arg, &A[i * d], &B[j * d], d)))
+                << names[k] << " d=" << d << " n=" << n << " " << i << "," << j;
+
+        // Without the packed block (its allocation fails) the plain loop gives the same matrix.
+        host::fail_calloc_at(2);
+        auto fallback = result_of("kernel", {host::real(d, n, A), host::text(names[k]), host::row(args_of[k])}, n, n);
+        host::fail_calloc_at(0);
+        ASSERT_EQ(std::memcmp(fallback.data(), sym.data(), sym.size() * sizeof(double)), 0);
+      }
+    }
+  }
+}
+
+TEST(KernelLibrary, BlockCountsEveryValueOnce) {
+  host::Scope scope;
+  long d = 5, n = 11;
+  auto A = random_values(d * n, 3);
+  double arg[2] = {2, 1};
+  ker = 1;
+  arg1 = arg;
+  dataA = dataB = A.data();
+  dim = d;
+  ker_cnt = 0;
+  double* packed = new_packed_block();
+  ASSERT_NE(packed, nullptr);
+  pack_columns(packed, 8, 3);
+  double out[kernel_lanes];
+  kernel_block(4, packed, 3, out);
+  EXPECT_EQ(ker_cnt, 3);
+  for (long l = 0; l < 3; ++l) EXPECT_TRUE(same_bits(out[l], kernel(4, 8 + l)));
+  EXPECT_EQ(ker_cnt, 6);
+  // Unknown identifiers give 0 and still count.
+  ker = 7;
+  EXPECT_EQ(kernel(0, 1), 0.0);
+  EXPECT_EQ(ker_cnt, 7);
+  mxFree(packed);
+  EXPECT_EQ(scope.blocks_left(), 0u);
+}
+
+TEST(FeatmapMessages, DocumentedChecksInOrder) {
+  auto X = host::real(2, 3, X23);
+  auto Alpha = host::real(2, 1, {1, 1});
+  auto b = host::scalar(0);
+  auto V = host::real(2, 2, {1, 0, 0, 1});
+  auto lin = host::text("linear");
+  auto z = host::scalar(0);
+  auto bad = host::real(0, 0);
+  EXPECT_EQ(error_of("featmap", {X, Alpha, b, V, lin}), "Wrong number of input arguments.");
+  EXPECT_EQ(error_of("featmap", {bad, bad, bad, bad, bad, bad}), "Input data must be a real matrix.");
+  EXPECT_EQ(error_of("featmap", {X, host::complex_matrix(2, 1), bad, bad, bad, bad}), "Input Alpha must be a real matrix.");
+  EXPECT_EQ(error_of("featmap", {X, Alpha, host::text("b"), bad, bad, bad}), "Input b must be a real vector.");
+  EXPECT_EQ(error_of("featmap", {X, Alpha, b, bad, host::text("RBF"), bad}), "Improper kernel identifier.");
+  // b's row count is compared with Alpha's column count.
+  EXPECT_EQ(error_of("featmap", {X, host::real(1, 2, {1, 1}), host::scalar(0), bad, lin, z}),
+            "Number of rows of Alpha must equal to size of vector b.");
+  // A row of p values is refused too: its row count is 1.
+  EXPECT_EQ(error_of("featmap", {X, host::real(2, 2), host::row({0, 0}), bad, lin, z}),
+            "Number of rows of Alpha must equal to size of vector b.");
+}
+
+TEST(FeatmapMessages, VectorsSparseAndKernelArgument) {
+  auto X = host::real(2, 3, X23);
+  auto Alpha = host::real(2, 1, {1, 1});
+  auto b = host::scalar(0);
+  auto lin = host::text("linear");
+  auto z = host::scalar(0);
+  const std::string vmsg =
+      "Input vectors must be a real full matrix with as many rows as data and at least as many columns as Alpha has rows.";
+  EXPECT_EQ(error_of("featmap", {X, Alpha, b, host::real(2, 1), lin, z}), vmsg);
+  EXPECT_EQ(error_of("featmap", {X, Alpha, b, host::real(3, 2), lin, z}), vmsg);
+  EXPECT_EQ(error_of("featmap", {X, Alpha, b, host::real(0, 0), lin, z}), vmsg);
+  EXPECT_EQ(error_of("featmap", {X, Alpha, b, host::complex_matrix(2, 2), lin, z}), vmsg);
+  EXPECT_EQ(error_of("featmap", {X, Alpha, b, host::sparse_matrix(2, 2), lin, z}), vmsg);
+  EXPECT_EQ(error_of("featmap", {X, Alpha, b, host::of_class(mxSINGLE_CLASS, 2, 2), lin, z}), vmsg);
+  EXPECT_EQ(error_of("featmap", {host::sparse_matrix(2, 3), Alpha, b, host::real(2, 2), lin, z}),
+            "Sparse input data is not supported.");
+  EXPECT_EQ(error_of("featmap", {X, host::sparse_matrix(2, 1), b, host::real(2, 2), lin, z}),
+            "Sparse input Alpha is not supported.");
+  EXPECT_EQ(error_of("featmap", {X, Alpha, host::sparse_matrix(1, 1), host::real(2, 2), lin, z}),
+            "Input b must be a full vector of as many values as Alpha has columns.");
+  EXPECT_EQ(error_of("featmap", {X, Alpha, b, host::real(2, 2), host::text("poly"), host::scalar(2)}),
+            "Kernel argument must be a real array of at least 2 values.");
+  // More vectors than Alpha has rows: only the first m are used.
+  auto Y = result_of("featmap", {X, Alpha, b, host::real(2, 5, {1, 0, 0, 1, 9, 9}), lin, z}, 1, 3);
+  EXPECT_EQ(Y, (std::vector<double>{3, -1, 3.5}));
+}
+
+TEST(FeatmapValues, HandComputed) {
+  auto X = host::real(2, 3, X23);
+  auto V = host::real(2, 2, {1, 0, 0, 1});
+  // Alpha: 2 x 2; projection 0 = 2*x1 - x2 + 10, projection 1 (zeros) = b(1) = -4.
+  auto Y = result_of("featmap", {X, host::real(2, 2, {2, -1, 0, 0}), host::column({10, -4}), V,
+                                 host::text("linear"), host::scalar(0)}, 2, 3);
+  EXPECT_EQ(Y, (std::vector<double>{10 + 2 - 2, -4, 10 + 0 + 1, -4, 10 + 6 - 0.5, -4}));
+  // A b with p rows and several columns: only its first column is read.
+  auto Y2 = result_of("featmap", {X, host::real(2, 1, {1, 0}), host::real(1, 3, {5, 99, 99}), V,
+                                  host::text("poly"), host::row({2, 1})}, 1, 3);
+  EXPECT_EQ(Y2, (std::vector<double>{5 + 4, 5 + 1, 5 + 16}));
+  // A zero coefficient skips the term, so an infinite kernel value does not turn it into NaN.
+  auto Y3 = result_of("featmap", {host::real(1, 1, {1e200}), host::real(2, 1, {0, 1}), host::scalar(1),
+                                  host::real(1, 2, {1e200, 1}), host::text("linear"), host::scalar(0)}, 1, 1);
+  EXPECT_EQ(Y3, std::vector<double>{1 + 1e200});
+}
+
+TEST(FeatmapValues, BitIdenticalToThePlainSum) {
+  long d = 7, n = 13, m = 19, p = 3;
+  auto X = random_values(d * n, 1);
+  auto V = random_values(d * m, 2);
+  auto Alpha = random_values(m * p, 3);
+  for (long j = 0; j < m; j += 4) Alpha[j] = 0.0;
+  std::vector<double> b = {0.5, -1, 2};
+  for (int k = 0; k < 4; ++k) {
+    auto Y = result_of("featmap", {host::real(d, n, X), host::real(m, p, Alpha), host::column(b), host::real(d, m, V),
+                                   host::text(names[k]), host::row(args_of[k])}, p, n);
+    ASSERT_EQ(Y.size(), size_t(p * n));
+    for (long i = 0; i < n; ++i)
+      for (long c = 0; c < p; ++c) {
+        double want = b[c];
+        for (long j = 0; j < m; ++j) {
+          double v = plain_kernel(k, args_of[k].data(), &X[i * d], &V[j * d], d);
+          if (Alpha[j + c * m] != 0.0) want += v * Alpha[j + c * m];
+        }
+        ASSERT_TRUE(same_bits(Y[c + i * p], want)) << names[k] << " " << c << "," << i;
+      }
+  }
+}
+
+TEST(Selfsim, MessagesAndValues) {
+  auto X = host::real(2, 3, X23);
+  auto z = host::scalar(0);
+  EXPECT_EQ(error_of("selfsim", {X, host::text("linear")}), "Improper number of input arguments.");
+  EXPECT_EQ(error_of("selfsim", {X, X, host::text("linear"), z}), "Improper number of input arguments.");
+  EXPECT_EQ(error_of("selfsim", {host::real(0, 0), host::scalar(3), z}), "Input data must be a real matrix.");
+  EXPECT_EQ(error_of("selfsim", {X, host::text("sigmoid "), z}), "Improper kernel identifier.");
+  EXPECT_EQ(error_of("selfsim", {host::sparse_matrix(2, 2), host::text("linear"), z}),
+            "Sparse input data is not supported.");
+  EXPECT_EQ(error_of("selfsim", {X, host::text("sigmoid"), host::scalar(1)}),
+            "Kernel argument must be a real array of at least 2 values.");
+
+  EXPECT_EQ(result_of("selfsim", {X, host::text("linear"), z}, 3, 1), (std::vector<double>{5, 1, 9.25}));
+  EXPECT_EQ(result_of("selfsim", {X, host::text("rbf"), host::scalar(0.3)}, 3, 1), (std::vector<double>{1, 1, 1}));
+  auto w0 = result_of("selfsim", {X, host::text("rbf"), z}, 3, 1);
+  for (double v : w0) EXPECT_TRUE(std::isnan(v));
+  auto poly = result_of("selfsim", {X, host::text("poly"), host::row({2, 1})}, 3, 1);
+  EXPECT_EQ(poly, (std::vector<double>{36, 4, 10.25 * 10.25}));
+  auto sig = result_of("selfsim", {X, host::text("sigmoid"), host::row({0.5, -1})}, 3, 1);
+  EXPECT_EQ(sig, (std::vector<double>{std::tanh(1.5), std::tanh(-0.5), std::tanh(3.625)}));
+  EXPECT_EQ(result_of("selfsim", {host::real(1, 1, {3}), host::text("linear"), z}, 1, 1), std::vector<double>{9});
+}

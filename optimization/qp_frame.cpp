@@ -85,3 +85,9 @@ mxArray* history_result(history_buf& h, long t) {
   h.pairs = nullptr;
   return r;
 }
+
+mxArray* scalar_result(double v) {
+  mxArray* r = mxCreateDoubleMatrix(1, 1, mxREAL);
+  *mxGetPr(r) = v;
+  return r;
+}

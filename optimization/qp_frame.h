@@ -4,13 +4,13 @@
 #pragma once
 
 #include "mex.h"
+#include "qp_solver.h"
 
 extern const double* matrix_H;  // argument H, column-major dim x dim, not copied
 extern long dim;
 extern long long access;        // elements of H handed out (diagonal included)
 
-// Column accessor handed to the solvers; the second index is ignored.
-using column_fn = const double* (*)(long i, long j);
+// The column accessor handed to the solvers (column_fn in qp_solver.h).
 const double* get_col(long i, long j);
 
 // Iteration limit: infinite (either sign) -> 2147483647, else truncated toward
@@ -29,15 +29,5 @@ bool is_vector_of(const mxArray* a, long n);
 // The diagonal of matrix_H in scratch memory; sets access to dim.
 double* copy_diagonal();
 
-// History of value pairs, pair t after iteration t.  Capacity starts at tmax + 1
-// pairs (at least 1, at most 1000000) and grows by 1000000 pairs whenever an
-// iteration count reaches it.
-struct history_buf {
-  double* pairs = nullptr;
-  long capacity = 0;
-};
-void history_open(history_buf& h, int tmax);
-void history_put(history_buf& h, long t, double first, double second);
-
-// Creates a 2 x (t + 1) result from the history and frees the buffer.
-mxArray* history_result(history_buf& h, long t);
+// A new 1 x 1 result holding v.
+mxArray* scalar_result(double v);

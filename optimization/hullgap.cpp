@@ -1,0 +1,77 @@
+// [alpha, exitflag, t, access, History] =
+//   hullgap(H, c, y, solver, tmax, tolabs, tolrel, lbstop, verb)
+// Generalized nearest point problem, solved by "mdm" or "imdm".
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "args.h"
+#include "gnpp.h"
+#include "qp_frame.h"
+
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  if (nrhs != 9) mexErrMsgTxt("Incorrect number of input arguments.");
+
+  matrix_H = mxGetPr(prhs[0]);
+  dim = static_cast<long>(mxGetM(prhs[0]));
+  long n = dim;
+  if (static_cast<long>(mxGetN(prhs[0])) != n) mexErrMsgTxt("Matrix H mast be squared.");
+  const double* c = mxGetPr(prhs[1]);
+  if (!is_vector_of(prhs[1], n)) mexErrMsgTxt("Vector is of wrong size.");
+  const double* y = mxGetPr(prhs[2]);
+  if (!is_vector_of(prhs[2], n)) mexErrMsgTxt("Vector is of wrong size.");
+  if (!mxIsChar(prhs[3])) mexErrMsgTxt("Solver must be a string.");
+  char solver[solver_name_size];
+  read_solver_name(prhs[3], solver);
+
+  int tmax = read_tmax(prhs[4]);
+  double tolabs = mxGetScalar(prhs[5]);
+  double tolrel = mxGetScalar(prhs[6]);
+  double lbstop = mxGetScalar(prhs[7]);
+  if (mxIsInf(lbstop)) lbstop = DBL_MAX;
+  int verb = read_verb(prhs[8]);
+
+  // Everything read through mxGetPr must really be double data.
+  require_doubles(prhs[0], static_cast<size_t>(n) * n, "Matrix H must be a real full double matrix.");
+  require_doubles(prhs[1], n, "Vector c must be a real full double vector.");
+  require_doubles(prhs[2], n, "Vector y must be a real full double vector.");
+
+  if (verb == 1) {
+    mexPrintf("Settings of QP solver\n");
+    mexPrintf("solver : %s\n", solver);
+    mexPrintf("tmax   : %d\n", tmax);
+    mexPrintf("tolabs : %f\n", tolabs);
+    mexPrintf("tolrel : %f\n", tolrel);
+    mexPrintf("dim    : %d\n", static_cast<int>(n));
+  }
+
+  plhs[0] = mxCreateDoubleMatrix(n, 1, mxREAL);
+  double* alpha = mxGetPr(plhs[0]);
+  double* diag = copy_diagonal();
+
+  decltype(&gnpp_mdm) solve = nullptr;
+  if (std::strcmp(solver, "mdm") == 0)
+    solve = gnpp_mdm;
+  else if (std::strcmp(solver, "imdm") == 0)
+    solve = gnpp_imdm;
+  else
+    mexErrMsgTxt("Unknown QP solver identifier!");
+
+  if (!labels_valid(y, n)) mexErrMsgTxt(bad_labels_msg);
+  for (long i = 0; i < n; ++i)
+    if (!std::isfinite(c[i])) mexErrMsgTxt("Vector c must not contain NaN or Inf.");
+
+  history_buf history;
+  long t = 0;
+  int flag = solve(get_col, diag, c, y, n, tmax, tolabs, tolrel, lbstop, alpha, &t, history, verb);
+
+  // Octave gives room for exactly max(nlhs, 1) results.
+  if (nlhs > 1) plhs[1] = scalar_result(flag);
+  if (nlhs > 2) plhs[2] = scalar_result(static_cast<double>(t));
+  if (nlhs > 3) plhs[3] = scalar_result(static_cast<double>(access));
+  if (nlhs > 4)
+    plhs[4] = history_result(history, t);
+  else
+    mxFree(history.pairs);
+  mxFree(diag);
+}

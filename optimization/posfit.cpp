@@ -1,0 +1,73 @@
+// [x, exitflag, t, access, History] =
+//   posfit(H, f, solver, tmax, tolabs, tolrel, tolKKT, verb)
+// Generalized non-negative least squares, solved by "sca" or "scas".
+#include <cmath>
+#include <cstring>
+
+#include "args.h"
+#include "gnnls.h"
+#include "qp_frame.h"
+
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  if (nrhs != 8) mexErrMsgTxt("Incorrect number of input arguments.");
+
+  matrix_H = mxGetPr(prhs[0]);
+  dim = static_cast<long>(mxGetM(prhs[0]));
+  long n = dim;
+  if (static_cast<long>(mxGetN(prhs[0])) != n) mexErrMsgTxt("Matrix H mast be squared.");
+  const double* f = mxGetPr(prhs[1]);
+  if (!is_vector_of(prhs[1], n)) mexErrMsgTxt("Vector f is of wrong size.");
+  if (!mxIsChar(prhs[2])) mexErrMsgTxt("Solver must be a string.");
+  char solver[solver_name_size];
+  read_solver_name(prhs[2], solver);
+
+  int tmax = read_tmax(prhs[3]);
+  double tolabs = mxGetScalar(prhs[4]);
+  double tolrel = mxGetScalar(prhs[5]);
+  double tolKKT = mxGetScalar(prhs[6]);
+  int verb = read_verb(prhs[7]);
+
+  // Everything read through mxGetPr must really be double data.
+  require_doubles(prhs[0], static_cast<size_t>(n) * n, "Matrix H must be a real full double matrix.");
+  require_doubles(prhs[1], n, "Vector f must be a real full double vector.");
+
+  if (verb > 0) {
+    mexPrintf("Settings of QP solver\n");
+    mexPrintf("solver : %s\n", solver);
+    mexPrintf("tmax   : %d\n", tmax);
+    mexPrintf("tolabs : %f\n", tolabs);
+    mexPrintf("tolrel : %f\n", tolrel);
+    mexPrintf("tolKKT : %f\n", tolKKT);
+    mexPrintf("dim    : %d\n", static_cast<int>(n));
+    mexPrintf("verb   : %d\n", verb);
+  }
+
+  plhs[0] = mxCreateDoubleMatrix(n, 1, mxREAL);
+  double* x = mxGetPr(plhs[0]);
+  double* diag = copy_diagonal();
+
+  decltype(&gnnls_sca) solve = nullptr;
+  if (std::strcmp(solver, "sca") == 0)
+    solve = gnnls_sca;
+  else if (std::strcmp(solver, "scas") == 0)
+    solve = gnnls_scas;
+  else
+    mexErrMsgTxt("Unknown QP solver identifier!");
+
+  for (long i = 0; i < n; ++i)
+    if (!std::isfinite(f[i])) mexErrMsgTxt("Vector f must not contain NaN or Inf.");
+
+  history_buf history;
+  long t = 0;
+  int flag = solve(get_col, diag, f, n, tmax, tolabs, tolrel, tolKKT, x, &t, history, verb);
+
+  // Octave gives room for exactly max(nlhs, 1) results.
+  if (nlhs > 1) plhs[1] = scalar_result(flag);
+  if (nlhs > 2) plhs[2] = scalar_result(static_cast<double>(t));
+  if (nlhs > 3) plhs[3] = scalar_result(static_cast<double>(access));
+  if (nlhs > 4)
+    plhs[4] = history_result(history, t);
+  else
+    mxFree(history.pairs);
+  mxFree(diag);
+}

@@ -1,7 +1,7 @@
 // Generalized SMO: min 0.5*x'*H*x + f'*x  s.t.  a'*x = b, LB_i <= x_i <= UB_i.
 #pragma once
 
-#include "qp_frame.h"
+#include "qp_solver.h"
 
 // x (feasible) and g = H*x + f are updated in place; every a_i must be non-zero.
 // b is not used: each step keeps a'*x where it was.  Exit flags: 1 KKT

@@ -7,16 +7,6 @@
 #include "mex.h"
 #include "qp_frame.h"
 
-namespace {
-
-mxArray* scalar_result(double v) {
-  mxArray* r = mxCreateDoubleMatrix(1, 1, mxREAL);
-  *mxGetPr(r) = v;
-  return r;
-}
-
-}  // namespace
-
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs != 11) mexErrMsgTxt("Incorrect number of input arguments.");
   dim = static_cast<long>(mxGetM(prhs[0]));

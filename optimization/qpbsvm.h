@@ -4,7 +4,7 @@
 // (64-bit: "scamv" can count tmax + 1 = 2^31 iterations).
 #pragma once
 
-#include "qp_frame.h"
+#include "qp_solver.h"
 
 // "sca": exact minimisation along every coordinate in turn.
 // Exit flags: 0 limit (or no coordinate can move any more), 1 tolabs, 2 tolrel, 3 KKT.

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "qp_frame.h"
+#include "qp_solver.h"
 
 // x is feasible on entry and updated in place; the gradient is computed here.
 // History pairs are (LB, UB) per sweep.  Exit flags: 1 UB - LB < tolabs,

@@ -8,16 +8,6 @@
 #include "qp_frame.h"
 #include "qpssvm.h"
 
-namespace {
-
-mxArray* scalar_result(double v) {
-  mxArray* r = mxCreateDoubleMatrix(1, 1, mxREAL);
-  *mxGetPr(r) = v;
-  return r;
-}
-
-}  // namespace
-
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs != 9) mexErrMsgTxt("Incorrect number of input arguments.");
   // matrix_H is taken once H has passed the type test below.

@@ -64,7 +64,7 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     mexErrMsgTxt("Input vectors must be a real full matrix with as many rows as data and at least as many columns as Alpha has rows.");
   check_kernel_arg(ker, prhs[5]);
 
-  arg1 = mxGetPr(prhs[5]);
+  arg1 = kernel_arg_values(prhs[5]);
   dataA = mxGetPr(data);
   dataB = mxGetPr(vectors);
   dim = static_cast<long>(mxGetM(data));

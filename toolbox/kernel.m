@@ -132,3 +132,32 @@
 %! s = evalc('help kernel');
 %! assert(! isempty(strfind(s, 'Usage:')));
 %! assert(! isempty(strfind(s, 'K = kernel(dataA, dataB, ker, arg)')));
+
+%!test
+%! % No argument list may crash the host: every plug-in of the family, every
+%! % argument position, odd classes (a function handle once aborted Octave).
+%! X = randn(3, 4);
+%! weird = {[], {}, {1}, struct('a', 1), @sin, true(3, 4), 'abc', int8(X), single(X), X + 1i, ...
+%!          sparse(X), zeros(3, 0), NaN(3, 4), Inf, 1e308 * ones(3, 4), 'linear', [2 1], uint16(1)};
+%! calls = {{@kernel, {X, 'rbf', 1}}, {@kernel, {X, X, 'poly', [2 1]}}, ...
+%!          {@featmap, {X, [1; 2], 0, X, 'sigmoid', [1 0]}}, {@selfsim, {X, 'linear', 1}}};
+%! for c = 1:numel(calls)
+%!   [f, a] = calls{c}{:};
+%!   for pos = 1:numel(a)
+%!     for w = 1:numel(weird)
+%!       b = a;
+%!       b{pos} = weird{w};
+%!       try
+%!         f(b{:});
+%!       catch
+%!       end
+%!     end
+%!   end
+%!   for k = 0:7
+%!     try
+%!       f(a{1:min(k, end)});
+%!     catch
+%!     end
+%!   end
+%! end
+%! assert(kernel(X, 'linear', @sin), X' * X, 1e-12);

@@ -166,7 +166,7 @@ void scan(gnpp_run& s, int k, double gamma, const double* cu, const double* cv) 
       mn[j] = b;
       u[j] = i;
     }
-    if (b > mx[j] && alpha[i] > 0) {
+    if (alpha[i] > 0 && b > mx[j]) {
       mx[j] = b;
       v[j] = i;
     }
@@ -254,7 +254,8 @@ int gnpp_imdm(column_fn get_col, const double* diag, const double* c, const doub
     const double du = diag[u];
     double best = max_start;
     for (long i = 0; i < n; ++i) {
-      if (y[i] != yk || alpha[i] == 0) continue;
+      // Few points carry weight: testing alpha first keeps the branch predictable.
+      if (alpha[i] == 0 || y[i] != yk) continue;
       double b = beta(s, i);
       if (b < mk) continue;
       double di = du - 2.0 * cu[i] + diag[i];

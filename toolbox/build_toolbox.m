@@ -23,6 +23,8 @@ function build_toolbox(outdir)
   % name, host release of mexVersion, sources (relative to the project root)
   plugins = {
     'kernel',    'r14', {'kernels/kernel.cpp', 'kernels/kernel_fun.cpp'}
+    'featmap',   'r14', {'kernels/featmap.cpp', 'kernels/kernel_fun.cpp'}
+    'selfsim',   'r14', {'kernels/selfsim.cpp', 'kernels/kernel_fun.cpp'}
   };
 
   in_octave = exist('OCTAVE_VERSION', 'builtin') ~= 0;

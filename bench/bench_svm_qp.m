@@ -50,7 +50,12 @@ function bench_svm_qp()
       report(['boxqp ' s{1} ' (no bias)'], objs.(s{1}), secs, t, acc, rate);
     end
 
-    [dual, secs_libsvm] = svm_libsvm_train(X, labels, 'rbf', sigma, C, tol);
+    if !exist('svm_libsvm_train', 'file')
+      printf('svm-train: helper bench/svm_libsvm_train.m not found, skipped\n');
+      secs_libsvm = NaN; dual = NaN;
+    else
+      [dual, secs_libsvm] = svm_libsvm_train(X, labels, 'rbf', sigma, C, tol);
+    end
     printf('%-24s %12.4f %9.3f   (whole run: reading data, kernel, solver)\n', 'svm-train (bias)', -dual, ...
            secs_libsvm);
     printf('  pairstep whole path / svm-train time: %.2f; objective difference %.2e\n', ...

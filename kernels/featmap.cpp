@@ -54,14 +54,14 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   long n = static_cast<long>(mxGetN(data));
   long m = static_cast<long>(mxGetM(Alpha));
   long p = static_cast<long>(mxGetN(Alpha));
-  if (static_cast<long>(mxGetM(b)) != p)
-    mexErrMsgTxt("Number of rows of Alpha must equal to size of vector b.");
+  if (static_cast<long>(mxGetM(b)) != p) mexErrMsgTxt("Number of rows of Alpha must equal to size of vector b.");
 
   if (mxIsSparse(data)) mexErrMsgTxt("Sparse input data is not supported.");
   if (mxIsSparse(Alpha)) mexErrMsgTxt("Sparse input Alpha is not supported.");
   require_doubles(b, static_cast<size_t>(p), "Input b must be a full vector of as many values as Alpha has columns.");
   if (!is_full_double(vectors) || mxGetM(vectors) != mxGetM(data) || static_cast<long>(mxGetN(vectors)) < m)
-    mexErrMsgTxt("Input vectors must be a real full matrix with as many rows as data and at least as many columns as Alpha has rows.");
+    mexErrMsgTxt("Input vectors must be a real full matrix with as many rows as data "
+                 "and at least as many columns as Alpha has rows.");
   check_kernel_arg(ker, prhs[5]);
 
   arg1 = kernel_arg_values(prhs[5]);

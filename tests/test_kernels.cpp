@@ -52,10 +52,14 @@ double plain_kernel(int k, const double* arg, const double* x, const double* y, 
     }
   }
   switch (k) {
-    case 0: return sum;
-    case 1: return std::pow(sum + arg[1], arg[0]);
-    case 2: return std::exp(sum * (-0.5) / (arg[0] * arg[0]));
-    default: return std::tanh(sum * arg[0] + arg[1]);
+    case 0:
+      return sum;
+    case 1:
+      return std::pow(sum + arg[1], arg[0]);
+    case 2:
+      return std::exp(sum * (-0.5) / (arg[0] * arg[0]));
+    default:
+      return std::tanh(sum * arg[0] + arg[1]);
   }
 }
 
@@ -128,8 +132,8 @@ TEST(KernelValues, HandComputed) {
 
   auto rbf = result_of("kernel", {X, host::text("rbf"), host::scalar(2)}, 3, 3);
   EXPECT_EQ(rbf[0], 1.0);
-  EXPECT_DOUBLE_EQ(rbf[1], std::exp(-10.0 / 8));  // ||(1,3)||^2 = 10
-  EXPECT_DOUBLE_EQ(rbf[5], std::exp(-11.25 / 8)); // ||(-3,-1.5)||^2 = 11.25
+  EXPECT_DOUBLE_EQ(rbf[1], std::exp(-10.0 / 8));   // ||(1,3)||^2 = 10
+  EXPECT_DOUBLE_EQ(rbf[5], std::exp(-11.25 / 8));  // ||(-3,-1.5)||^2 = 11.25
   auto sig = result_of("kernel", {X, host::text("sigmoid"), host::row({1, 0})}, 3, 3);
   for (size_t e = 0; e < 9; ++e) EXPECT_EQ(sig[e], std::tanh(gram[e]));
 
@@ -160,8 +164,8 @@ TEST(KernelResults, OnlyTheFirstSlotIsWritten) {
   for (const char* name : {"featmap", "selfsim"}) {
     Args args = std::string(name) == "selfsim"
                     ? Args{host::real(2, 3, X23), host::text("linear"), host::scalar(0)}
-                    : Args{host::real(2, 3, X23), host::column({1, 2}), host::scalar(0), host::real(2, 2, {1, 0, 0, 1}),
-                           host::text("linear"), host::scalar(0)};
+                    : Args{host::real(2, 3, X23),          host::column({1, 2}), host::scalar(0),
+                           host::real(2, 2, {1, 0, 0, 1}), host::text("linear"), host::scalar(0)};
     auto r = host::call(name, 4, args);
     ASSERT_TRUE(r.ok) << name << ": " << r.error;
     EXPECT_TRUE(r.guards_intact);
@@ -180,8 +184,8 @@ TEST(KernelValues, BitIdenticalToThePlainFormula) {
       for (int k = 0; k < 4; ++k) {
         const double* arg = args_of[k].data();
         auto sym = result_of("kernel", {host::real(d, n, A), host::text(names[k]), host::row(args_of[k])}, n, n);
-        auto cross = result_of("kernel", {host::real(d, n, A), host::real(d, nB, B), host::text(names[k]),
-                                          host::row(args_of[k])}, n, nB);
+        auto cross = result_of(
+            "kernel", {host::real(d, n, A), host::real(d, nB, B), host::text(names[k]), host::row(args_of[k])}, n, nB);
         ASSERT_EQ(sym.size(), size_t(n * n));
         ASSERT_EQ(cross.size(), size_t(n * nB));
         for (long i = 0; i < n; ++i)
@@ -189,7 +193,8 @@ TEST(KernelValues, BitIdenticalToThePlainFormula) {
             // The documented loop evaluates k(x_min, x_max) and mirrors it.
             long a = i < j ? i : j, b = i < j ? j : i;
             double want = plain_kernel(k, arg, &A[a * d], &A[b * d], d);
-            ASSERT_TRUE(same_bits(sym[i + j * n], want)) << names[k] << " d=" << d << " n=" << n << " " << i << "," << j;
+            ASSERT_TRUE(same_bits(sym[i + j * n], want))
+                << names[k] << " d=" << d << " n=" << n << " " << i << "," << j;
           }
         for (long i = 0; i < n; ++i)
           for (long j = 0; j < nB; ++j)
@@ -242,7 +247,8 @@ TEST(FeatmapMessages, DocumentedChecksInOrder) {
   auto bad = host::real(0, 0);
   EXPECT_EQ(error_of("featmap", {X, Alpha, b, V, lin}), "Wrong number of input arguments.");
   EXPECT_EQ(error_of("featmap", {bad, bad, bad, bad, bad, bad}), "Input data must be a real matrix.");
-  EXPECT_EQ(error_of("featmap", {X, host::complex_matrix(2, 1), bad, bad, bad, bad}), "Input Alpha must be a real matrix.");
+  EXPECT_EQ(error_of("featmap", {X, host::complex_matrix(2, 1), bad, bad, bad, bad}),
+            "Input Alpha must be a real matrix.");
   EXPECT_EQ(error_of("featmap", {X, Alpha, host::text("b"), bad, bad, bad}), "Input b must be a real vector.");
   EXPECT_EQ(error_of("featmap", {X, Alpha, b, bad, host::text("RBF"), bad}), "Improper kernel identifier.");
   // b's row count is compared with Alpha's column count.
@@ -260,7 +266,8 @@ TEST(FeatmapMessages, VectorsSparseAndKernelArgument) {
   auto lin = host::text("linear");
   auto z = host::scalar(0);
   const std::string vmsg =
-      "Input vectors must be a real full matrix with as many rows as data and at least as many columns as Alpha has rows.";
+      "Input vectors must be a real full matrix with as many rows as data and at least as many columns as Alpha has "
+      "rows.";
   EXPECT_EQ(error_of("featmap", {X, Alpha, b, host::real(2, 1), lin, z}), vmsg);
   EXPECT_EQ(error_of("featmap", {X, Alpha, b, host::real(3, 2), lin, z}), vmsg);
   EXPECT_EQ(error_of("featmap", {X, Alpha, b, host::real(0, 0), lin, z}), vmsg);
@@ -284,16 +291,20 @@ TEST(FeatmapValues, HandComputed) {
   auto X = host::real(2, 3, X23);
   auto V = host::real(2, 2, {1, 0, 0, 1});
   // Alpha: 2 x 2; projection 0 = 2*x1 - x2 + 10, projection 1 (zeros) = b(1) = -4.
-  auto Y = result_of("featmap", {X, host::real(2, 2, {2, -1, 0, 0}), host::column({10, -4}), V,
-                                 host::text("linear"), host::scalar(0)}, 2, 3);
+  auto Y = result_of(
+      "featmap", {X, host::real(2, 2, {2, -1, 0, 0}), host::column({10, -4}), V, host::text("linear"), host::scalar(0)},
+      2, 3);
   EXPECT_EQ(Y, (std::vector<double>{10 + 2 - 2, -4, 10 + 0 + 1, -4, 10 + 6 - 0.5, -4}));
   // A b with p rows and several columns: only its first column is read.
-  auto Y2 = result_of("featmap", {X, host::real(2, 1, {1, 0}), host::real(1, 3, {5, 99, 99}), V,
-                                  host::text("poly"), host::row({2, 1})}, 1, 3);
+  auto Y2 = result_of(
+      "featmap", {X, host::real(2, 1, {1, 0}), host::real(1, 3, {5, 99, 99}), V, host::text("poly"), host::row({2, 1})},
+      1, 3);
   EXPECT_EQ(Y2, (std::vector<double>{5 + 4, 5 + 1, 5 + 16}));
   // A zero coefficient skips the term, so an infinite kernel value does not turn it into NaN.
-  auto Y3 = result_of("featmap", {host::real(1, 1, {1e200}), host::real(2, 1, {0, 1}), host::scalar(1),
-                                  host::real(1, 2, {1e200, 1}), host::text("linear"), host::scalar(0)}, 1, 1);
+  auto Y3 = result_of("featmap",
+                      {host::real(1, 1, {1e200}), host::real(2, 1, {0, 1}), host::scalar(1),
+                       host::real(1, 2, {1e200, 1}), host::text("linear"), host::scalar(0)},
+                      1, 1);
   EXPECT_EQ(Y3, std::vector<double>{1 + 1e200});
 }
 
@@ -305,8 +316,10 @@ TEST(FeatmapValues, BitIdenticalToThePlainSum) {
   for (long j = 0; j < m; j += 4) Alpha[j] = 0.0;
   std::vector<double> b = {0.5, -1, 2};
   for (int k = 0; k < 4; ++k) {
-    auto Y = result_of("featmap", {host::real(d, n, X), host::real(m, p, Alpha), host::column(b), host::real(d, m, V),
-                                   host::text(names[k]), host::row(args_of[k])}, p, n);
+    auto Y = result_of("featmap",
+                       {host::real(d, n, X), host::real(m, p, Alpha), host::column(b), host::real(d, m, V),
+                        host::text(names[k]), host::row(args_of[k])},
+                       p, n);
     ASSERT_EQ(Y.size(), size_t(p * n));
     for (long i = 0; i < n; ++i)
       for (long c = 0; c < p; ++c) {

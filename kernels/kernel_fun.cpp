@@ -109,7 +109,8 @@ void pack_columns(double* packed, long b0, long count) {
 void kernel_block(long a, const double* packed, long count, double* out) {
   const double* x = dataA + a * dim;
   // One accumulator per pair; the lanes are independent, so the compiler may
-  // run them in SIMD registers without reordering any single sum.
+  // run them in SIMD registers without reordering any single sum.  Unrolling
+  // the lane loop keeps the accumulators in registers.
   double sum[kernel_lanes] = {};
   if (ker == 2) {
     for (long i = 0; i < dim; ++i) {

@@ -10,6 +10,9 @@ function bench_hull_nnls()
 %   (the memory-bandwidth floor of one iteration).
 
   here = fileparts(mfilename('fullpath'));
+  % Load the plug-ins before timing anything.
+  posfit(eye(2), [1 1], 'sca', 1, 0, 0, 0, 0);
+  hullgap(eye(2), [0 0], [1 2], 'mdm', 1, 0, 0, Inf, 0);
 
   %% posfit against lsqnonneg
   randn('state', 11);

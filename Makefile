@@ -2,6 +2,10 @@
 BUILD := build
 ASAN_BUILD := build-asan
 JOBS := 2
+SHELL := /bin/bash
+# Octave 7 prints this line at exit after any MEX call, whatever the MEX file does.
+OCTAVE := set -o pipefail; octave-cli --no-gui --norc --quiet
+QUIET_EXIT := 2> >(grep -v 'ignoring const execution_exception& while preparing to exit' >&2)
 
 .PHONY: all deps build asan test demo bench clean
 
@@ -26,10 +30,10 @@ test: deps
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 demo: deps build
-	octave-cli --no-gui --norc --quiet --eval "addpath('$(BUILD)/octave'); kmdemo('data/breast_cancer.csv')"
+	$(OCTAVE) --eval "addpath('$(BUILD)/octave'); kmdemo('data/breast_cancer.csv')" $(QUIET_EXIT)
 
 bench: deps build
-	octave-cli --no-gui --norc --quiet --eval "addpath('$(BUILD)/octave'); addpath('bench'); run_benchmarks"
+	$(OCTAVE) --eval "addpath('$(BUILD)/octave'); addpath('bench'); run_benchmarks" $(QUIET_EXIT)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,286 @@
+// seqtrain and lintrain through the own host, and the SMO core run directly.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "host.h"
+#include "kernel_fun.h"
+#include "smo.h"
+
+namespace {
+
+using host::Array;
+const double inf = INFINITY;
+
+double first(const host::Result& r, size_t k) { return host::values(r.out.at(k)).at(0); }
+
+// Two overlapping clouds in 2-D, labels 1/2.
+void clouds(unsigned seed, size_t n, std::vector<double>& X, std::vector<double>& labels) {
+  std::srand(seed);
+  X.assign(2 * n, 0);
+  labels.assign(n, 0);
+  for (size_t i = 0; i < n; ++i) {
+    labels[i] = i % 2 ? 2 : 1;
+    const double shift = labels[i] == 1 ? 0.7 : -0.7;
+    for (int l = 0; l < 2; ++l) X[2 * i + l] = shift + (std::rand() / (double)RAND_MAX - 0.5) * 3;
+  }
+}
+
+TEST(Lintrain, WorkedExampleAndEqualLabels) {
+  auto r = host::call("lintrain", 6, {host::row({1, -1}), host::row({1, 2}), host::scalar(10),
+                                      host::scalar(0.001), host::scalar(0.001)});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(host::values(r.out[0]), (std::vector<double>{0.5, 0.5}));
+  EXPECT_EQ(first(r, 1), 0.0);
+  EXPECT_TRUE(std::signbit(first(r, 1)));
+  EXPECT_EQ(first(r, 2), 2);
+  EXPECT_EQ(first(r, 3), 3);
+  EXPECT_EQ(first(r, 4), 0);
+  EXPECT_EQ(first(r, 5), 1);
+
+  for (auto labels : {std::vector<double>{1, 1, 1}, std::vector<double>{2}}) {
+    auto x = host::row(std::vector<double>(labels.size(), 1.5));
+    auto e = host::call("lintrain", 6, {x, host::row(labels), host::scalar(1), host::scalar(1e-3), host::scalar(1e-3)});
+    ASSERT_TRUE(e.ok) << e.error;
+    EXPECT_EQ(host::values(e.out[0]), std::vector<double>(labels.size(), 0));
+    EXPECT_TRUE(std::signbit(first(e, 1)));
+    EXPECT_EQ(first(e, 2), 0);
+    EXPECT_EQ(first(e, 3), 0);
+    EXPECT_EQ(first(e, 4), 0);
+    EXPECT_EQ(first(e, 5), inf);
+  }
+}
+
+TEST(Lintrain, MessagesAndBadInput) {
+  const Array x = host::row({1, -1, 2}), I = host::row({1, 2, 1}), s = host::scalar(1);
+  EXPECT_EQ(host::call("lintrain", 2, {x, I, s, s}).error, "Incorrect number of input arguments.");
+  EXPECT_EQ(host::call("lintrain", 1, {x, I, s, s, s}).error, "Not enough output arguments.");
+  host::fail_calloc_at(1);
+  EXPECT_EQ(host::call("lintrain", 2, {x, I, s, s, s}).error, "Not enough memory.");
+  EXPECT_NE(host::call("lintrain", 2, {x, host::row({1, 2}), s, s, s}).error, "");
+  EXPECT_NE(host::call("lintrain", 2, {host::sparse_matrix(1, 3), I, s, s, s}).error, "");
+  EXPECT_NE(host::call("lintrain", 2, {host::row({1, NAN, 2}), I, s, s, s}).error, "");
+  EXPECT_NE(host::call("lintrain", 2, {x, I, host::scalar(inf), s, s}).error, "");
+  EXPECT_NE(host::call("lintrain", 2, {x, I, host::real(0, 0), s, s}).error, "");
+  // eps = 0 must still end.
+  auto r = host::call("lintrain", 2, {x, I, s, host::scalar(0), host::scalar(0)});
+  EXPECT_TRUE(r.ok) << r.error;
+}
+
+TEST(Seqtrain, TwoExamplesHandChecked) {
+  // Same problem as the one-dimensional worked example: one step, 3 evaluations.
+  const Array X = host::real(1, 2, {1, -1}), I = host::row({1, 2}), lin = host::text("linear");
+  auto r = host::call("seqtrain", 6, {X, I, lin, host::scalar(0), host::scalar(10)});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(host::values(r.out[0]), (std::vector<double>{0.5, 0.5}));
+  EXPECT_TRUE(first(r, 1) == 0 && std::signbit(first(r, 1)));
+  EXPECT_EQ(first(r, 2), 2);
+  EXPECT_EQ(first(r, 3), 3);
+  EXPECT_EQ(first(r, 4), 0);
+  EXPECT_EQ(first(r, 5), 1);
+
+  // Per-class bound (read per class even with n = 2): a2 clips at C_1 = 0.2, a1
+  // lands on its bound, the threshold follows the non-bound example; a final full
+  // pass evaluates the bound example's output (2 more evaluations).
+  r = host::call("seqtrain", 6, {X, I, lin, host::scalar(0), host::row({0.2, 10})});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(host::values(r.out[0]), (std::vector<double>{0.2, 0.2}));
+  EXPECT_DOUBLE_EQ(first(r, 1), -0.6);
+  EXPECT_EQ(first(r, 3), 5);
+  EXPECT_EQ(first(r, 4), 0.5);
+  EXPECT_DOUBLE_EQ(first(r, 5), 2.5);
+}
+
+TEST(Seqtrain, DegenerateProblemsEndAtOnce) {
+  // Equal labels: no step possible, no evaluation; label 2 with u = 0 counts as error.
+  auto r = host::call("seqtrain", 6, {host::real(2, 3, {1, 2, 3, 4, 5, 6}), host::row({2, 2, 2}),
+                                      host::text("rbf"), host::scalar(1), host::scalar(1)});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(host::values(r.out[0]), std::vector<double>(3, 0));
+  EXPECT_TRUE(std::signbit(first(r, 1)));
+  EXPECT_EQ(first(r, 3), 0);
+  EXPECT_EQ(first(r, 4), 1);
+  EXPECT_EQ(first(r, 5), inf);
+
+  // One example, warm start: the multiplier comes back unchanged; the starting
+  // cache costs one evaluation.  With three results a tiny multiplier becomes 0.
+  const Array X = host::real(1, 1, {2}), I = host::row({1}), lin = host::text("linear");
+  r = host::call("seqtrain", 4, {X, I, lin, host::scalar(0), host::scalar(1), host::scalar(1e-3),
+                                 host::scalar(1e-3), host::row({0.25}), host::scalar(0.5)});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(first(r, 0), 0.25);
+  EXPECT_EQ(first(r, 1), 0.5);
+  EXPECT_EQ(first(r, 3), 1);
+  auto tiny = [&](int nlhs) {
+    return host::call("seqtrain", nlhs, {X, I, lin, host::scalar(0), host::scalar(1), host::scalar(1e-3),
+                                         host::scalar(1e-3), host::row({1e-10}), host::scalar(0)});
+  };
+  EXPECT_EQ(first(tiny(2), 0), 1e-10);
+  EXPECT_EQ(first(tiny(3), 0), 0);
+  EXPECT_EQ(first(tiny(3), 2), 0);
+}
+
+TEST(Seqtrain, ResultSlotsAndWarmStart) {
+  std::vector<double> x, labels;
+  clouds(7, 40, x, labels);
+  const Array X = host::real(2, 40, x), I = host::row(labels), rbf = host::text("rbf");
+  for (int nlhs : {0, 1, 2, 6}) {
+    auto r = host::call("seqtrain", nlhs, {X, I, rbf, host::scalar(1), host::scalar(1)});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.guards_intact);
+    EXPECT_EQ(r.blocks_left, 2u);  // kernel_id's buffer and const_C are left to the host; target and cache freed
+    for (int k = 0; k < std::max(nlhs, 1); ++k) EXPECT_NE(r.out[k], nullptr);
+  }
+  auto r = host::call("seqtrain", 4, {X, I, rbf, host::scalar(1), host::scalar(1)});
+  auto again = host::call("seqtrain", 4, {X, I, rbf, host::scalar(1), host::scalar(1), host::scalar(1e-3),
+                                          host::scalar(1e-3), r.out[0], r.out[1]});
+  ASSERT_TRUE(again.ok) << again.error;
+  const auto a = host::values(r.out[0]), b = host::values(again.out[0]);
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-3);
+  EXPECT_LT(first(again, 3), first(r, 3));
+}
+
+TEST(Seqtrain, DocumentedMessagesInOrder) {
+  const Array X = host::real(1, 4, {1, 2, 3, 4}), I = host::row({1, 2, 1, 2}), k = host::text("linear");
+  const Array z = host::scalar(0), one = host::scalar(1), v2 = host::row({1, 2});
+  struct Case {
+    std::vector<Array> args;
+    const char* msg;
+  };
+  const std::vector<Case> cases = {
+      {{X, I, k, z}, "Not enough input arguments."},
+      {{host::text("ab"), I, k, z, one}, "Input X must be a real matrix."},
+      {{X, host::real(2, 2), k, z, one}, "Input I must be a real vector."},
+      {{X, I, host::text("Linear"), z, one}, "Improper kernel identifier."},
+      {{X, I, k, z, host::real(2, 2)}, "Improper input argument C."},
+      {{X, I, k, z, host::row({1, 2, 3})}, "Improper argument C."},
+      {{X, I, k, z, one, v2}, "Input eps must be a scalar."},
+      {{X, I, k, z, one, one, v2}, "Input tol must be a scalar."},
+      {{X, I, k, z, one, one, one, host::real(2, 2)}, "Input Alpha must be a vector."},
+      // A short label vector with a bad bias still reports the documented message.
+      {{X, host::row({1, 2}), k, z, one, one, one, host::row({0, 0, 0, 0}), v2}, "Input bias must be a scalar."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(host::call("seqtrain", 2, c.args).error, c.msg);
+  for (long at : {2, 3}) {
+    host::fail_calloc_at(at);
+    EXPECT_EQ(host::call("seqtrain", 2, {X, I, k, z, one}).error, "Not enough memory.");
+  }
+  host::fail_calloc_at(4);
+  EXPECT_EQ(host::call("seqtrain", 2, {X, I, k, z, one}).error, "Not enough memory for error cache.");
+}
+
+TEST(Seqtrain, BadInputIsRefusedNeverReadPastOrSpun) {
+  const Array X = host::real(1, 4, {1, 2, 3, 4}), I = host::row({1, 2, 1, 2}), k = host::text("linear");
+  const Array z = host::scalar(0), one = host::scalar(1), rbf = host::text("rbf");
+  const std::vector<std::vector<Array>> bad = {
+      {X, host::row({1, 2}), k, z, one},                                            // short labels
+      {X, I, k, z, one, one, one, host::row({0, 0})},                               // short Alpha
+      {host::sparse_matrix(1, 4), I, k, z, one},                                    // sparse data
+      {X, I, k, z, host::sparse_matrix(1, 4)},                                      // sparse C
+      {X, I, rbf, host::real(0, 0), one},                                           // rbf without width
+      {host::real(1, 4, {1, NAN, 3, 4}), I, k, z, one},                             // NaN data
+      {X, host::row({1, 2, NAN, 2}), k, z, one},                                    // NaN label
+      {X, I, k, z, host::scalar(inf)},                                              // Inf C: hard margin would spin
+      {X, I, rbf, host::scalar(NAN), one},                                          // NaN width
+      {X, I, k, z, one, host::scalar(NAN)},                                         // NaN eps
+      {X, I, k, z, one, one, one, host::row({0, inf, 0, 0})},                       // Inf start
+      {X, I, k, z, one, one, one, host::row({0, 0, 0, 0}), host::scalar(-inf)},    // Inf bias
+  };
+  for (const auto& args : bad) {
+    auto r = host::call("seqtrain", 2, args);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error, "");
+  }
+  // Overlapping labels with rbf width 0 (NaN kernel diagonal) and eps = 0 still end.
+  const Array Xo = host::real(1, 4, {1, 1.5, 1.2, 0.9});
+  EXPECT_TRUE(host::call("seqtrain", 6, {Xo, I, rbf, z, one}).ok);
+  EXPECT_TRUE(host::call("seqtrain", 6, {Xo, I, k, z, host::scalar(1e6), z, z}).ok);
+}
+
+// The core, run directly on a random problem: the cache invariant, the box and
+// equality constraints and the KKT conditions hold when training ends.
+struct Core : ::testing::Test {
+  std::vector<double> x, labels, y, C, a, cache;
+  double threshold = 0;
+  host::Scope scope;
+  void set_up(size_t n, double c) {
+    clouds(11, n, x, labels);
+    y.resize(n);
+    for (size_t i = 0; i < n; ++i) y[i] = 3 - 2 * labels[i];
+    C.assign(n, c);
+    a.assign(n, 0);
+    cache.assign(n, 0);
+    N = static_cast<unsigned>(n);
+    target = y.data();
+    alpha = a.data();
+    const_C = C.data();
+    error_cache = cache.data();
+    b = &threshold;
+    eps = 1e-8;
+    tolerance = 1e-6;
+    static const double width[1] = {1.0};
+    ker = 2;
+    arg1 = width;
+    dataA = dataB = x.data();
+    dim = 2;
+    ker_cnt = 0;
+  }
+};
+
+TEST_F(Core, TrainingEndsInAnOptimalState) {
+  set_up(50, 2);
+  runSMO();
+  double balance = 0;
+  for (long i = 0; i < 50; ++i) {
+    balance += a[i] * y[i];
+    ASSERT_GE(a[i], 0);
+    ASSERT_LE(a[i], C[i]);
+    const double E = learned_func(i) - y[i];
+    if (a[i] > 0 && a[i] < C[i]) EXPECT_NEAR(cache[i], E, 1e-9);
+    const double r = E * y[i];
+    if (a[i] == 0) EXPECT_GE(r, -2 * tolerance);
+    if (a[i] == C[i]) EXPECT_LE(r, 2 * tolerance);
+    if (a[i] > 0 && a[i] < C[i]) EXPECT_LE(std::fabs(r), 2 * tolerance);
+  }
+  EXPECT_NEAR(balance, 0, 1e-9);
+}
+
+TEST_F(Core, PairStepTiesAndSnapping) {
+  set_up(2, 1);
+  // Identical examples: eta = 0, the objective comparison moves a2 to H.
+  x = {1, 1, 1, 1};
+  y = {1, -1};
+  ASSERT_EQ(takeStep(0, 1), 1);
+  EXPECT_EQ(a[0], 1);
+  EXPECT_EQ(a[1], 1);
+  EXPECT_EQ(threshold, 0);
+  EXPECT_EQ(ker_cnt, 3);
+  EXPECT_EQ(takeStep(1, 1), 0);
+
+  // a2 clipped to L = a2old - a1old: a1 = a1old + (L - a2old) can round to a tiny
+  // positive residue; it must land exactly on 0, with a2 moved to match.
+  x = {0, 0, 1, 1};
+  double p = 0, q = 0;
+  for (int i = 1; i < 1000 && p == 0; ++i)
+    for (int j = i + 1; j < 1000; ++j) {
+      const double pi = i * 0.001, qj = j * 0.001;
+      const double residue = pi + ((qj - pi) - qj);
+      if (residue > 0 && residue < 1e-12) {
+        p = pi;
+        q = qj;
+        break;
+      }
+    }
+  ASSERT_GT(p, 0) << "no rounding residue found";
+  a = {p, q};
+  cache = {10, -10};  // both non-bound: errors come from the cache
+  threshold = 0;
+  ASSERT_EQ(takeStep(0, 1), 1);
+  EXPECT_EQ(a[0], 0.0);
+  EXPECT_NEAR(a[1], q - p, 1e-15);
+  EXPECT_EQ(cache[1], 0);
+}
+
+}  // namespace

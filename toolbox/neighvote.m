@@ -1,0 +1,39 @@
+% NEIGHVOTE  Classifies query vectors by the K-nearest-neighbour rule.
+%
+%   labels = neighvote(Q, T, L, K)
+%
+%   Arguments:
+%     Q  d x m query vectors, one per column.
+%     T  d x n training vectors, one per column (same d).
+%     L  n training labels; truncated toward zero before the vote (2.9 -> 2).
+%     K  number of neighbours, 1 <= K <= n (truncated toward zero).
+%
+%   Result:
+%     labels  1 x m, for each query the label most frequent among its K
+%             nearest training vectors (Euclidean distance; equal distances go
+%             to the lower training index); among equally frequent labels the
+%             one whose first neighbour is nearest wins.  A training vector at
+%             distance 2147483647 or more, or at a NaN distance, is never
+%             chosen; a query with no neighbour at all gets NaN.
+%
+%   Messages: "Dimension of training and testing data differs.",
+%   "Incorrect number of input arguments.", "Not enough memory for error
+%   cache."; then non-double or sparse data, fewer than n labels, labels that
+%   are not finite, and K outside 1..n are refused.
+%
+%   Example:
+%     T = [randn(2,50)+1, randn(2,50)-1];  L = [ones(1,50), 2*ones(1,50)];
+%     predicted = neighvote([1 -1; 1 -1], T, L, 5)
+
+%!test
+%! T = [0 1 1 3 4]; L = [2.9 1 5 -0.5 2];
+%! assert(neighvote([0.1 1.2 3.4], T, L, 1), [2 1 0]);
+%! assert(neighvote(0.9, T, L, 2), 1);
+%! assert(neighvote(0, T, L, 5), 2);
+%! assert(size(neighvote(zeros(1, 0), T, L, 1)), [1 0]);
+%!error <Dimension of training and testing data differs.> neighvote([1; 2], [1 2], [1 2], 1)
+%!error <Incorrect number of input arguments.> neighvote([1 2], [1 2])
+%!error <Incorrect number of input arguments.> neighvote([1 2], [1 2], [1 2])
+%!error <K must be between 1> neighvote([1 2], [1 2], [1 2], 3)
+%!error <K must be between 1> neighvote([1 2], [1 2], [1 2], 0)
+%!error <one label per training vector> neighvote([1 2], [1 2 3], [1 2], 1)

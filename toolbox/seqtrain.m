@@ -1,0 +1,82 @@
+% SEQTRAIN  Trains a two-class kernel SVM by sequential minimal optimization.
+%
+%   [Alpha, bias, nsv, kercnt, trnerr, margin] = seqtrain(X, I, ker, arg, C, eps, tol, Alpha, bias)
+%
+%   Arguments (the last four are optional and positional):
+%     X      d x n training data, one example per column.
+%     I      1 x n or n x 1 labels: 1 (positive class) or 2 (negative class).
+%     ker    kernel: 'linear', 'poly', 'rbf' or 'sigmoid' (see kernel).
+%     arg    kernel argument: poly [degree offset], rbf width sigma,
+%            sigmoid [gain offset]; ignored by 'linear'.
+%     C      box bound: a scalar, [C1 C2] per class (C1 for label 1, C2 for
+%            every other label, also when n = 2), or one value per example.
+%     eps    step tolerance (default 0.001).
+%     tol    KKT tolerance (default 0.001).
+%     Alpha  starting multipliers (n values); bias  starting bias (warm start).
+%
+%   Results (the first two always; the others only when asked for):
+%     Alpha   n x 1 multipliers.
+%     bias    the bias: the decision value is sum(Alpha.*y.*k(X, x)) + bias
+%             with y = 3 - 2*I; class 1 where it is not negative.
+%     nsv     number of multipliers above 1e-9; when asked for, the others are
+%             set to exactly 0 in Alpha.
+%     kercnt  kernel evaluations of training (and of the warm-start cache).
+%     trnerr  fraction of training examples misclassified.
+%     margin  1/||w|| in the kernel's feature space (Inf when all Alpha are 0).
+%
+%   The sweep starts are drawn from the C library's rand(), never seeded here,
+%   so repeated calls may take different paths to the same optimum.
+%
+%   Messages: "Not enough input arguments.", "Input X must be a real matrix.",
+%   "Input I must be a real vector.", "Improper kernel identifier.",
+%   "Improper input argument C.", "Improper argument C.",
+%   "Input eps must be a scalar.", "Input tol must be a scalar.",
+%   "Input Alpha must be a vector.", "Input bias must be a scalar.",
+%   "Not enough memory.", "Not enough memory for error cache."; then, in this
+%   order, inputs that are not full double arrays of the needed length (labels
+%   and Alpha need n values, the kernel argument its 1 or 2 values) and any NaN
+%   or Inf in X, I, C, arg, eps, tol, Alpha or bias are refused.
+%
+%   Example:
+%     X = [randn(2,50)+1, randn(2,50)-1];  I = [ones(1,50), 2*ones(1,50)];
+%     [Alpha, bias, nsv] = seqtrain(X, I, 'rbf', 1, 10);
+%     f = kernel(X, X, 'rbf', 1) * (Alpha .* (3 - 2*I')) + bias;
+%     accuracy = mean((f >= 0) == (I' == 1))
+
+%!test
+%! [a, b, nsv, kc, te, mg] = seqtrain([1 -1], [1 2], 'linear', 0, 10);
+%! assert(a, [0.5; 0.5]);
+%! assert(b == 0 && 1 / b < 0);   % a negative zero
+%! assert([nsv kc te mg], [2 3 0 1]);
+%!test
+%! % per-class bound read per class even for n = 2
+%! [a, b, nsv, kc, te, mg] = seqtrain([1 -1], [1 2], 'linear', 0, [0.2 10]);
+%! assert(a, [0.2; 0.2]);
+%! assert(b, -0.6, 1e-15);
+%! assert([nsv kc te], [2 5 0.5]);
+%! assert(mg, 2.5, 1e-12);
+%!test
+%! randn('seed', 5);
+%! X = [randn(2,30)+1, randn(2,30)-1]; I = [ones(1,30), 2*ones(1,30)];
+%! [a, b] = seqtrain(X, I, 'rbf', 1, 10, 1e-6, 1e-6);
+%! y = 3 - 2*I';
+%! assert(all(a >= 0 & a <= 10));
+%! assert(abs(a' * y) < 1e-9);
+%! K = exp(-(sum(X.^2)' + sum(X.^2) - 2*X'*X) / 2);
+%! f = K * (a .* y) + b;
+%! free = a > 1e-6 & a < 10 - 1e-6;
+%! assert(f(free) .* y(free), ones(sum(free), 1), 1e-4);
+%! % warm start from the result stays there
+%! a2 = seqtrain(X, I, 'rbf', 1, 10, 1e-6, 1e-6, a, b);
+%! assert(a2, a, 1e-4);
+%!test
+%! a = seqtrain([1 2 3], [1 1 1], 'poly', [2 1], 1);
+%! assert(a, zeros(3, 1));
+%!error <Not enough input arguments.> seqtrain(1, 1, 'linear', 0)
+%!error <Input X must be a real matrix.> seqtrain('ab', [1 2], 'linear', 0, 1)
+%!error <Improper kernel identifier.> seqtrain([1 2], [1 2], 'RBF', 1, 1)
+%!error <Improper argument C.> seqtrain([1 2 3], [1 2 1], 'linear', 0, [1 2 3 4])
+%!error <Input bias must be a scalar.> seqtrain([1 2], [1 2], 'linear', 0, 1, 1e-3, 1e-3, [0 0], [1 2])
+%!error <label> seqtrain([1 2 3], [1 2], 'linear', 0, 1)
+%!error <NaN or Inf> seqtrain([1 2 3], [1 2 1], 'linear', 0, Inf)
+%!error <NaN or Inf> seqtrain([1 NaN 3], [1 2 1], 'rbf', 1, 1)

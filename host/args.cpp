@@ -11,3 +11,5 @@ bool is_full_double(const mxArray* a) {
 void require_doubles(const mxArray* a, size_t count, const char* msg) {
   if (!is_full_double(a) || mxGetNumberOfElements(a) < count) mexErrMsgTxt(msg);
 }
+
+const double* double_data(const mxArray* a) { return is_full_double(a) ? mxGetPr(a) : nullptr; }

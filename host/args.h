@@ -14,3 +14,8 @@ bool is_full_double(const mxArray* a);
 
 // Ends the call with MSG unless A is a full double array of at least COUNT elements.
 void require_doubles(const mxArray* a, size_t count, const char* msg);
+
+// The elements of A when it is a full double array, else null.  Reading the data
+// pointer of some arrays (function handles) aborts the real host, so arguments
+// are only read through this until their checks have passed.
+const double* double_data(const mxArray* a);

@@ -64,7 +64,7 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
                  "and at least as many columns as Alpha has rows.");
   check_kernel_arg(ker, prhs[5]);
 
-  arg1 = kernel_arg_values(prhs[5]);
+  arg1 = double_data(prhs[5]);
   dataA = mxGetPr(data);
   dataB = mxGetPr(vectors);
   dim = static_cast<long>(mxGetM(data));

@@ -69,7 +69,7 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (ker == -1) mexErrMsgTxt("Improper kernel identifier.");
     if (mxIsSparse(prhs[0])) mexErrMsgTxt("Sparse input data is not supported.");
     check_kernel_arg(ker, prhs[2]);
-    arg1 = kernel_arg_values(prhs[2]);
+    arg1 = double_data(prhs[2]);
     dataA = dataB = mxGetPr(prhs[0]);
     dim = static_cast<long>(mxGetM(prhs[0]));
     long n = static_cast<long>(mxGetN(prhs[0]));
@@ -84,7 +84,7 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (mxGetM(prhs[1]) != mxGetM(prhs[0]))
       mexErrMsgTxt("Inputs dataA and dataB must have the same number of rows.");
     check_kernel_arg(ker, prhs[3]);
-    arg1 = kernel_arg_values(prhs[3]);
+    arg1 = double_data(prhs[3]);
     dataA = mxGetPr(prhs[0]);
     dataB = mxGetPr(prhs[1]);
     dim = static_cast<long>(mxGetM(prhs[0]));

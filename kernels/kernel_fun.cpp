@@ -88,10 +88,6 @@ void check_kernel_arg(int k, const mxArray* arg) {
   if (count > 0) require_doubles(arg, count, messages[count]);
 }
 
-const double* kernel_arg_values(const mxArray* arg) {
-  return is_full_double(arg) ? mxGetPr(arg) : nullptr;
-}
-
 double* new_packed_block() {
   size_t count = static_cast<size_t>(dim > 0 ? dim : 1) * kernel_lanes;
   return static_cast<double*>(mxCalloc(count, sizeof(double)));

@@ -27,12 +27,6 @@ double kernel(long a, long b);
 // (a full real double array of at least kernel_arg_count(K) elements).
 void check_kernel_arg(int k, const mxArray* arg);
 
-// The storage of kernel argument ARG for arg1.  "linear" reads no values and
-// accepts any array, but mxGetPr must not be asked for the data of a cell,
-// struct or function handle (the real host aborts), so such an argument
-// gives null.
-const double* kernel_arg_values(const mxArray* arg);
-
 // Batch evaluation.  A block of up to kernel_lanes columns of dataB is copied
 // coordinate-major ("packed"), so that one pass over column a of dataA sums
 // all pairs of the block side by side, each in its own accumulator and in

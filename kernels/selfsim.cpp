@@ -11,7 +11,7 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (mxIsSparse(prhs[0])) mexErrMsgTxt("Sparse input data is not supported.");
   check_kernel_arg(ker, prhs[2]);
 
-  arg1 = kernel_arg_values(prhs[2]);
+  arg1 = double_data(prhs[2]);
   dataA = dataB = mxGetPr(prhs[0]);
   dim = static_cast<long>(mxGetM(prhs[0]));
   long n = static_cast<long>(mxGetN(prhs[0]));

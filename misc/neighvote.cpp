@@ -61,12 +61,12 @@ double vote(const int64_t* neighbour, long count) {
 void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // The documented checks read arguments 1 to 3 first; a shorter call has none to read.
   if (nrhs < 3) mexErrMsgTxt("Incorrect number of input arguments.");
-  const double* query = mxGetPr(prhs[0]);
-  const double* train = mxGetPr(prhs[1]);
+  const double* query = double_data(prhs[0]);
+  const double* train = double_data(prhs[1]);
   const size_t d = mxGetM(prhs[0]);
   const size_t m = mxGetN(prhs[0]);
   const size_t n = mxGetN(prhs[1]);
-  const double* labels = mxGetPr(prhs[2]);
+  const double* labels = double_data(prhs[2]);
   if (mxGetM(prhs[1]) != d) mexErrMsgTxt("Dimension of training and testing data differs.");
   if (nrhs != 4) mexErrMsgTxt("Incorrect number of input arguments.");
 

@@ -12,13 +12,13 @@
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs != 9) mexErrMsgTxt("Incorrect number of input arguments.");
 
-  matrix_H = mxGetPr(prhs[0]);
+  matrix_H = double_data(prhs[0]);
   dim = static_cast<long>(mxGetM(prhs[0]));
   long n = dim;
   if (static_cast<long>(mxGetN(prhs[0])) != n) mexErrMsgTxt("Matrix H mast be squared.");
-  const double* c = mxGetPr(prhs[1]);
+  const double* c = double_data(prhs[1]);
   if (!is_vector_of(prhs[1], n)) mexErrMsgTxt("Vector is of wrong size.");
-  const double* y = mxGetPr(prhs[2]);
+  const double* y = double_data(prhs[2]);
   if (!is_vector_of(prhs[2], n)) mexErrMsgTxt("Vector is of wrong size.");
   if (!mxIsChar(prhs[3])) mexErrMsgTxt("Solver must be a string.");
   char solver[solver_name_size];

@@ -11,11 +11,11 @@
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs != 8) mexErrMsgTxt("Incorrect number of input arguments.");
 
-  matrix_H = mxGetPr(prhs[0]);
+  matrix_H = double_data(prhs[0]);
   dim = static_cast<long>(mxGetM(prhs[0]));
   long n = dim;
   if (static_cast<long>(mxGetN(prhs[0])) != n) mexErrMsgTxt("Matrix H mast be squared.");
-  const double* f = mxGetPr(prhs[1]);
+  const double* f = double_data(prhs[1]);
   if (!is_vector_of(prhs[1], n)) mexErrMsgTxt("Vector f is of wrong size.");
   if (!mxIsChar(prhs[2])) mexErrMsgTxt("Solver must be a string.");
   char solver[solver_name_size];

@@ -161,7 +161,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nlhs < 2) mexErrMsgTxt("Not enough output arguments.");
 
   const mxArray* I = prhs[1];
-  data = mxGetPr(prhs[0]);
+  data = double_data(prhs[0]);
   num_data = static_cast<int64_t>(mxGetN(prhs[0]));
   const size_t n = static_cast<size_t>(num_data);
   C = mxGetScalar(prhs[2]);

@@ -72,7 +72,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
 
   ker = kernel_id(prhs[2]);
   if (ker == -1) mexErrMsgTxt("Improper kernel identifier.");
-  arg1 = mxGetPr(prhs[3]);
+  arg1 = double_data(prhs[3]);
 
   if (!is_real_vector(C)) mexErrMsgTxt("Improper input argument C.");
   const_C = static_cast<double*>(mxCalloc(N, sizeof(double)));

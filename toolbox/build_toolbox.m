@@ -25,6 +25,14 @@ function build_toolbox(outdir)
     'kernel',    'r14', {'kernels/kernel.cpp', 'kernels/kernel_fun.cpp'}
     'featmap',   'r14', {'kernels/featmap.cpp', 'kernels/kernel_fun.cpp'}
     'selfsim',   'r14', {'kernels/selfsim.cpp', 'kernels/kernel_fun.cpp'}
+    'seqtrain',  'r14', {'svm/seqtrain.cpp', 'svm/smo.cpp', 'kernels/kernel_fun.cpp'}
+    'lintrain',  'r14', {'svm/lintrain.cpp'}
+    'neighvote', 'r14', {'misc/neighvote.cpp'}
+    'hullgap',   'r14', {'optimization/hullgap.cpp', 'optimization/gnpp.cpp', 'optimization/qp_frame.cpp'}
+    'posfit',    'r14', {'optimization/posfit.cpp', 'optimization/gnnls.cpp', 'optimization/qp_frame.cpp'}
+    'boxqp',     'r13', {'optimization/boxqp.cpp', 'optimization/qpbsvm.cpp', 'optimization/qp_frame.cpp'}
+    'simplexqp', 'r13', {'optimization/simplexqp.cpp', 'optimization/qpssvm.cpp', 'optimization/qp_frame.cpp'}
+    'pairstep',  'r13', {'optimization/pairstep.cpp', 'optimization/gsmo.cpp', 'optimization/qp_frame.cpp'}
   };
 
   in_octave = exist('OCTAVE_VERSION', 'builtin') ~= 0;

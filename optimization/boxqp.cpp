@@ -10,10 +10,7 @@
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs != 11) mexErrMsgTxt("Incorrect number of input arguments.");
-  // matrix_H is taken once H has passed the type test below.
-  dim = static_cast<long>(mxGetM(prhs[0]));
-  long n = dim;
-  if (static_cast<long>(mxGetN(prhs[0])) != n) mexErrMsgTxt("Matrix H mast be squared.");
+  long n = read_square_H(prhs[0]);
   if (!is_vector_of(prhs[1], n)) mexErrMsgTxt("Vector f is of wrong size.");
   double UB = mxGetScalar(prhs[2]);
   if (mxIsChar(prhs[3]) != 1) mexErrMsgTxt("Solver must be a string.");
@@ -26,8 +23,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   int verb = read_verb(prhs[8]);
 
   // Everything read through mxGetPr must really hold n (or n x n) doubles.
-  require_doubles(prhs[0], static_cast<size_t>(n) * n, "Input H must be a real full double matrix.");
-  matrix_H = mxGetPr(prhs[0]);
+  take_matrix_H(prhs[0]);
   require_doubles(prhs[1], n, "Input f must be a real full double vector.");
   require_doubles(prhs[9], n, "Input x0 must be a real full double vector of n values.");
   require_doubles(prhs[10], n, "Input g0 must be a real full double vector of n values.");

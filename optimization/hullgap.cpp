@@ -12,10 +12,7 @@
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs != 9) mexErrMsgTxt("Incorrect number of input arguments.");
 
-  matrix_H = double_data(prhs[0]);
-  dim = static_cast<long>(mxGetM(prhs[0]));
-  long n = dim;
-  if (static_cast<long>(mxGetN(prhs[0])) != n) mexErrMsgTxt("Matrix H mast be squared.");
+  long n = read_square_H(prhs[0]);
   const double* c = double_data(prhs[1]);
   if (!is_vector_of(prhs[1], n)) mexErrMsgTxt("Vector is of wrong size.");
   const double* y = double_data(prhs[2]);
@@ -32,7 +29,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   int verb = read_verb(prhs[8]);
 
   // Everything read through mxGetPr must really be double data.
-  require_doubles(prhs[0], static_cast<size_t>(n) * n, "Matrix H must be a real full double matrix.");
+  take_matrix_H(prhs[0]);
   require_doubles(prhs[1], n, "Vector c must be a real full double vector.");
   require_doubles(prhs[2], n, "Vector y must be a real full double vector.");
 

@@ -17,7 +17,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   int verb = read_verb(prhs[10]);
 
   // The solver reads n columns of H and n values of every vector.
-  require_doubles(prhs[0], static_cast<size_t>(n) * n, "Matrix H must be a real full double matrix with n columns.");
+  take_matrix_H(prhs[0]);
   require_doubles(prhs[1], n, "Vector f must hold n real doubles.");
   require_doubles(prhs[2], n, "Vector a must hold n real doubles.");
   require_doubles(prhs[4], n, "Vector LB must hold n real doubles.");
@@ -28,7 +28,6 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // The scaled gradient g_i / a_i is what the pairs are chosen by.
   for (long i = 0; i < n; ++i)
     if (a[i] == 0) mexErrMsgTxt("Vector a must not contain zeros.");
-  matrix_H = mxGetPr(prhs[0]);
 
   if (verb > 0) {
     mexPrintf("Settings of QP solver\n");

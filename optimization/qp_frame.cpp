@@ -1,5 +1,7 @@
 #include "qp_frame.h"
 
+#include "args.h"
+
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -25,6 +27,17 @@ int clamp_to_int(double v) {
 const long history_step = 1000000;
 
 }  // namespace
+
+long read_square_H(const mxArray* H) {
+  dim = static_cast<long>(mxGetM(H));
+  if (static_cast<long>(mxGetN(H)) != dim) mexErrMsgTxt("Matrix H mast be squared.");
+  return dim;
+}
+
+void take_matrix_H(const mxArray* H) {
+  require_doubles(H, static_cast<size_t>(dim) * dim, "Matrix H must be a real full double matrix.");
+  matrix_H = mxGetPr(H);
+}
 
 int read_tmax(const mxArray* a) {
   double v = mxGetScalar(a);

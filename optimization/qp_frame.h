@@ -10,6 +10,13 @@ extern const double* matrix_H;  // argument H, column-major dim x dim, not copie
 extern long dim;
 extern long long access;        // elements of H handed out (diagonal included)
 
+// Sets dim to the row count of argument H and ends the call with the documented
+// message unless H is square.  Returns dim.
+long read_square_H(const mxArray* H);
+// Points matrix_H at argument H, ending the call unless it holds dim x dim full
+// doubles.  Entries call this after their documented checks.
+void take_matrix_H(const mxArray* H);
+
 // The column accessor handed to the solvers (column_fn in qp_solver.h).
 const double* get_col(long i, long j);
 

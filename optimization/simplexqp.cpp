@@ -10,10 +10,7 @@
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs != 9) mexErrMsgTxt("Incorrect number of input arguments.");
-  // matrix_H is taken once H has passed the type test below.
-  dim = static_cast<long>(mxGetM(prhs[0]));
-  long n = dim;
-  if (static_cast<long>(mxGetN(prhs[0])) != n) mexErrMsgTxt("Matrix H mast be squared.");
+  long n = read_square_H(prhs[0]);
   if (!is_vector_of(prhs[1], n)) mexErrMsgTxt("Vector f is of wrong size.");
   double b = mxGetScalar(prhs[2]);
   if (!is_vector_of(prhs[3], n)) mexErrMsgTxt("Vector I is of wrong size.");
@@ -23,7 +20,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   double tolrel = mxGetScalar(prhs[7]);
   int verb = read_verb(prhs[8]);
 
-  require_doubles(prhs[0], static_cast<size_t>(n) * n, "Input H must be a real full double matrix.");
+  take_matrix_H(prhs[0]);
   require_doubles(prhs[1], n, "Input f must be a real full double vector.");
   if (!mxIsUint16(prhs[3])) mexErrMsgTxt("Vector I must be a uint16 array.");
   const auto* I = static_cast<const uint16_t*>(mxGetData(prhs[3]));
@@ -31,7 +28,6 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   for (long i = 0; i < n; ++i)
     if (I[i] == 0) mexErrMsgTxt("Labels in I must be at least 1.");
   require_doubles(prhs[4], n, "Input x0 must be a real full double vector.");
-  matrix_H = mxGetPr(prhs[0]);
 
   if (verb > 0) {
     mexPrintf("Settings of QP solver:\n");

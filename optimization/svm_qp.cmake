@@ -5,5 +5,6 @@ add_plugin(simplexqp r13 ${svm_qp_dir}/simplexqp.cpp ${svm_qp_dir}/qpssvm.cpp ${
 add_plugin(pairstep r13 ${svm_qp_dir}/pairstep.cpp ${svm_qp_dir}/gsmo.cpp ${qp_frame})
 
 add_own_test(test_svm_qp ${CMAKE_SOURCE_DIR}/tests/test_svm_qp.cpp ${svm_qp_dir}/qpbsvm.cpp
-             ${svm_qp_dir}/qpssvm.cpp ${svm_qp_dir}/gsmo.cpp ${qp_frame})
+             ${svm_qp_dir}/qpssvm.cpp ${svm_qp_dir}/gsmo.cpp ${qp_frame}
+             ${CMAKE_SOURCE_DIR}/host/args.cpp)
 add_dependencies(test_svm_qp boxqp_own simplexqp_own pairstep_own)

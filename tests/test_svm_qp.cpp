@@ -295,7 +295,7 @@ TEST(BoxqpEntry, ChecksInOrderAndRobustness) {
   EXPECT_EQ(host::call("boxqp", 6, a).error, "Input g0 must be a real full double vector of n values.");
   a = ok_args();
   a[0] = host::sparse_matrix(2, 2);
-  EXPECT_EQ(host::call("boxqp", 6, a).error, "Input H must be a real full double matrix.");
+  EXPECT_EQ(host::call("boxqp", 6, a).error, "Matrix H must be a real full double matrix.");
   a = ok_args();
   a[1] = host::complex_matrix(2, 1);
   EXPECT_EQ(host::call("boxqp", 6, a).error, "Input f must be a real full double vector.");
@@ -537,7 +537,7 @@ TEST(PairstepEntry, ChecksAndRobustness) {
   EXPECT_EQ(host::call("pairstep", 5, a).error, "Vector a must not contain zeros.");
   a = ok();
   a[0] = host::real(2, 1, {1, 0});
-  EXPECT_EQ(host::call("pairstep", 5, a).error, "Matrix H must be a real full double matrix with n columns.");
+  EXPECT_EQ(host::call("pairstep", 5, a).error, "Matrix H must be a real full double matrix.");
   a = ok();
   a[5] = host::column({1});
   EXPECT_EQ(host::call("pairstep", 5, a).error, "Vector UB must hold n real doubles.");

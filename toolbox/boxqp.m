@@ -49,7 +49,7 @@
 %   Solver must be a string.
 %   Not enough memory.
 %   Unknown QP solver identifier!
-%   Input H must be a real full double matrix.
+%   Matrix H must be a real full double matrix.
 %   Input f must be a real full double vector.
 %   Input x0 must be a real full double vector of n values.
 %   Input g0 must be a real full double vector of n values.

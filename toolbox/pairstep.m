@@ -36,7 +36,7 @@
 % Messages:
 %   Incorrect number of input arguments.
 %   Not enough memory.
-%   Matrix H must be a real full double matrix with n columns.
+%   Matrix H must be a real full double matrix.
 %   Vector f must hold n real doubles.   (likewise a, LB, UB, x0, g0)
 %   Vector a must not contain zeros.
 %

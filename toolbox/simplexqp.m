@@ -35,7 +35,7 @@
 %   Vector I is of wrong size.
 %   Vector x0 is of wrong size.
 %   Not enough memory.
-%   Input H must be a real full double matrix.
+%   Matrix H must be a real full double matrix.
 %   Input f must be a real full double vector.
 %   Vector I must be a uint16 array.
 %   Labels in I must be at least 1.

@@ -42,7 +42,7 @@ function build_toolbox(outdir)
   flags = '-std=c++17 -O2 -ffp-contract=off';
   if in_octave
     old_flags = getenv('CXXFLAGS');
-    setenv('CXXFLAGS', [flags ' -fPIC']);
+    setenv('CXXFLAGS', [flags ' -fPIC ' old_flags]);   % flags of the caller come last
     cleanup = onCleanup(@() setenv('CXXFLAGS', old_flags));
   end
 

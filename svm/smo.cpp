@@ -16,19 +16,60 @@ double tolerance;
 
 namespace {
 
+// Kernel values are computed in batches of up to this many listed examples,
+// in stack buffers, so that no scratch memory outlives a step.
+constexpr long batch = 256;
+
 bool non_bound(long i) { return alpha[i] > 0 && alpha[i] < const_C[i]; }
+
+// The tests below are unpredictable, so they are taken as flags first and
+// turned into indices by arithmetic rather than branches.
+
+// Appends to cols those of the examples i0 .. i0 + m - 1 (m <= batch) with
+// alpha > 0, in ascending order; returns their count.
+long gather_positive(long i0, long m, long* cols) {
+  unsigned char flag[batch];
+  for (long l = 0; l < m; ++l) flag[l] = alpha[i0 + l] > 0;
+  long count = 0;
+  for (long l = 0; l < m; ++l) {
+    cols[count] = i0 + l;
+    count += flag[l];
+  }
+  return count;
+}
+
+// The same for the non-bound examples.
+long gather_non_bound(long i0, long m, long* cols) {
+  unsigned char flag[batch];
+  for (long l = 0; l < m; ++l) flag[l] = (alpha[i0 + l] > 0) & (alpha[i0 + l] < const_C[i0 + l]);
+  long count = 0;
+  for (long l = 0; l < m; ++l) {
+    cols[count] = i0 + l;
+    count += flag[l];
+  }
+  return count;
+}
 
 double error_of(long i) { return non_bound(i) ? error_cache[i] : learned_func(i) - target[i]; }
 
-// Start of a random sweep; wide arithmetic keeps r + N from wrapping.
-unsigned long long sweep_start() { return static_cast<unsigned long long>(std::rand()); }
+// First example of a sweep from a random start r: r mod N (N >= 1 whenever an
+// example is examined).
+long sweep_start() { return static_cast<long>(static_cast<unsigned long>(std::rand()) % N); }
 
 }  // namespace
 
 double learned_func(long k) {
+  // K(i, k) and K(k, i) are the same bits (exact products and negated
+  // differences), so a row of k serves; terms are added in ascending i.
+  long cols[batch];
+  double values[batch];
   double sum = 0.0;
-  for (long i = 0; i < static_cast<long>(N); ++i)
-    if (alpha[i] > 0) sum = sum + alpha[i] * target[i] * kernel(i, k);
+  const long n = N;
+  for (long i = 0; i < n; i += batch) {
+    const long count = gather_positive(i, n - i < batch ? n - i : batch, cols);
+    kernel_list(k, cols, count, values);
+    for (long l = 0; l < count; ++l) sum = sum + alpha[cols[l]] * target[cols[l]] * values[l];
+  }
   return sum - *b;
 }
 
@@ -105,8 +146,18 @@ int takeStep(long i1, long i2) {
   const double delta_b = bnew - *b;
   *b = bnew;
 
-  for (long i = 0; i < static_cast<long>(N); ++i)
-    if (non_bound(i)) error_cache[i] = error_cache[i] + t1 * kernel(i1, i) + t2 * kernel(i2, i) - delta_b;
+  // Non-bound as judged before the step: alpha[i1], alpha[i2] still hold the old values.
+  long cols[batch];
+  double k1[batch], k2[batch];
+  const long n = N;
+  for (long i = 0; i < n; i += batch) {
+    const long count = gather_non_bound(i, n - i < batch ? n - i : batch, cols);
+    kernel_list2(i1, i2, cols, count, k1, k2);
+    for (long l = 0; l < count; ++l) {
+      const long j = cols[l];
+      error_cache[j] = error_cache[j] + t1 * k1[l] + t2 * k2[l] - delta_b;
+    }
+  }
   error_cache[i1] = 0;
   error_cache[i2] = 0;
 
@@ -124,25 +175,31 @@ int examineExample(long i2) {
 
   long partner = -1;
   double best = 0;
-  for (long i = 0; i < static_cast<long>(N); ++i)
-    if (non_bound(i)) {
-      const double d = std::fabs(E2 - error_cache[i]);
+  const long n = N;
+  long cols[batch];
+  for (long i = 0; i < n; i += batch) {
+    const long count = gather_non_bound(i, n - i < batch ? n - i : batch, cols);
+    for (long l = 0; l < count; ++l) {
+      const double d = std::fabs(E2 - error_cache[cols[l]]);
       if (d > best) {
         best = d;
-        partner = i;
+        partner = cols[l];
       }
     }
+  }
   if (partner >= 0 && takeStep(i2, partner)) return 1;
 
-  const unsigned long long n = N;
-  unsigned long long r = sweep_start();
-  for (unsigned long long j = r; j < r + n; ++j) {
-    const long k = static_cast<long>(j % n);
+  // k runs over (r + j) mod N for j = 0 .. N - 1, wrapping instead of dividing.
+  long k = sweep_start();
+  for (long j = 0; j < n; ++j) {
     if (non_bound(k) && takeStep(i2, k)) return 1;
+    if (++k == n) k = 0;
   }
-  r = sweep_start();
-  for (unsigned long long j = r; j < r + n; ++j)
-    if (takeStep(i2, static_cast<long>(j % n))) return 1;
+  k = sweep_start();
+  for (long j = 0; j < n; ++j) {
+    if (takeStep(i2, k)) return 1;
+    if (++k == n) k = 0;
+  }
   return 0;
 }
 

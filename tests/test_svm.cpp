@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "host.h"
@@ -281,6 +282,47 @@ TEST_F(Core, PairStepTiesAndSnapping) {
   EXPECT_EQ(a[0], 0.0);
   EXPECT_NEAR(a[1], q - p, 1e-15);
   EXPECT_EQ(cache[1], 0);
+}
+
+// The batch paths of the core against kernel() one pair at a time: same bits,
+// same count, for every kernel, with lists that end inside a group of lanes.
+TEST_F(Core, BatchKernelsMatchThePlainPath) {
+  set_up(23, 1);
+  static const double args[4][2] = {{0, 0}, {3, 0.5}, {0.7, 0}, {0.4, -0.2}};
+  auto same = [](double u, double v) { return std::memcmp(&u, &v, sizeof u) == 0; };
+  for (int k = 0; k < 4; ++k) {
+    ker = k;
+    arg1 = args[k];
+    for (long count : {0L, 1L, 4L, 7L, 23L}) {
+      std::vector<long> cols(count);
+      for (long l = 0; l < count; ++l) cols[l] = (l * 5 + 3) % 23;
+      std::vector<double> row6(count), row17(count), row9(count);
+      ker_cnt = 0;
+      kernel_list2(6, 17, cols.data(), count, row6.data(), row17.data());
+      kernel_list(9, cols.data(), count, row9.data());
+      ASSERT_EQ(ker_cnt, 3 * count);
+      for (long l = 0; l < count; ++l) {
+        ASSERT_TRUE(same(row6[l], kernel(6, cols[l]))) << k << " " << l;
+        ASSERT_TRUE(same(row17[l], kernel(17, cols[l]))) << k << " " << l;
+        ASSERT_TRUE(same(row9[l], kernel(9, cols[l]))) << k << " " << l;
+      }
+    }
+    // learned_func sums alpha_i y_i K(i, k) in ascending i over alpha_i > 0.
+    for (long i = 0; i < 23; ++i) a[i] = i % 3 ? 0.1 * i : 0;
+    threshold = 0.25;
+    for (long j : {0L, 11L, 22L}) {
+      double sum = 0;
+      long evals = 0;
+      for (long i = 0; i < 23; ++i)
+        if (a[i] > 0) {
+          sum = sum + a[i] * y[i] * kernel(i, j);
+          ++evals;
+        }
+      ker_cnt = 0;
+      ASSERT_TRUE(same(learned_func(j), sum - threshold)) << k << " " << j;
+      ASSERT_EQ(ker_cnt, evals);
+    }
+  }
 }
 
 }  // namespace

@@ -75,7 +75,8 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   require_doubles(prhs[2], n, "Training labels must be a real full double vector with one label per training vector.");
   for (size_t k = 0; k < n; ++k)
     if (!(std::fabs(labels[k]) < 9.2e18)) mexErrMsgTxt("Training labels must be finite numbers within integer range.");
-  if (!is_full_double(prhs[3]) || mxGetNumberOfElements(prhs[3]) < 1) mexErrMsgTxt("Input K must be a real scalar.");
+  // mxGetScalar reads K of any numeric class; other classes are not safe to read.
+  if (!mxIsNumeric(prhs[3]) || mxIsEmpty(prhs[3])) mexErrMsgTxt("Input K must be a real scalar.");
   const double k_value = std::trunc(mxGetScalar(prhs[3]));
   if (!(k_value >= 1 && k_value <= static_cast<double>(n)))
     mexErrMsgTxt("K must be between 1 and the number of training vectors.");

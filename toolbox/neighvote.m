@@ -31,6 +31,12 @@
 %! assert(neighvote(0.9, T, L, 2), 1);
 %! assert(neighvote(0, T, L, 5), 2);
 %! assert(size(neighvote(zeros(1, 0), T, L, 1)), [1 0]);
+%!test
+%! % K is read as a number whatever its numeric class.
+%! T = [0 1 1 3 4]; L = [2.9 1 5 -0.5 2];
+%! assert(neighvote(0.9, T, L, int32(2)), 1);
+%! assert(neighvote(0, T, L, single(5)), 2);
+%! assert(neighvote(0, T, L, uint8(5)), 2);
 %!error <Dimension of training and testing data differs.> neighvote([1; 2], [1 2], [1 2], 1)
 %!error <Incorrect number of input arguments.> neighvote([1 2], [1 2])
 %!error <Incorrect number of input arguments.> neighvote([1 2], [1 2], [1 2])

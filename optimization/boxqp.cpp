@@ -22,19 +22,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   double tolKKT = mxGetScalar(prhs[7]);
   int verb = read_verb(prhs[8]);
 
-  // Everything read through mxGetPr must really hold n (or n x n) doubles.
+  // H must really hold n x n doubles before its diagonal is read.
   take_matrix_H(prhs[0]);
-  require_doubles(prhs[1], n, "Input f must be a real full double vector.");
-  require_doubles(prhs[9], n, "Input x0 must be a real full double vector of n values.");
-  require_doubles(prhs[10], n, "Input g0 must be a real full double vector of n values.");
-
-  int slots = nlhs > 1 ? nlhs : 1;
-  mxArray* x = mxCreateDoubleMatrix(n, 1, mxREAL);
-  mxArray* g = mxCreateDoubleMatrix(n, 1, mxREAL);
-  std::memcpy(mxGetPr(x), mxGetPr(prhs[9]), n * sizeof(double));
-  std::memcpy(mxGetPr(g), mxGetPr(prhs[10]), n * sizeof(double));
-  plhs[0] = x;
-  if (slots > 5) plhs[5] = g;
 
   if (verb > 0) {
     mexPrintf("Settings of QP solver\n");
@@ -49,21 +38,33 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   }
 
   double* diag = copy_diagonal();
-  const double* f = mxGetPr(prhs[1]);
-  history_buf history;
-  long long t = 0;
-  int exitflag = 0;
+  decltype(&qpbsvm_sca) run = nullptr;
   if (std::strcmp(solver, "sca") == 0)
-    exitflag = qpbsvm_sca(get_col, diag, f, UB, n, tmax, tolabs, tolrel, tolKKT, mxGetPr(x), mxGetPr(g),
-                          &t, history, verb);
+    run = qpbsvm_sca;
   else if (std::strcmp(solver, "scas") == 0)
-    exitflag = qpbsvm_scas(get_col, diag, f, UB, n, tmax, tolabs, tolrel, tolKKT, mxGetPr(x), mxGetPr(g),
-                           &t, history, verb);
+    run = qpbsvm_scas;
   else if (std::strcmp(solver, "scamv") == 0)
-    exitflag = qpbsvm_scamv(get_col, diag, f, UB, n, tmax, tolabs, tolrel, tolKKT, mxGetPr(x),
-                            mxGetPr(g), &t, history, verb);
+    run = qpbsvm_scamv;
   else
     mexErrMsgTxt("Unknown QP solver identifier!");
+
+  // After the documented checks: what mxGetPr reads must hold n doubles.
+  require_doubles(prhs[1], n, "Input f must be a real full double vector.");
+  require_doubles(prhs[9], n, "Input x0 must be a real full double vector of n values.");
+  require_doubles(prhs[10], n, "Input g0 must be a real full double vector of n values.");
+
+  int slots = nlhs > 1 ? nlhs : 1;
+  mxArray* x = mxCreateDoubleMatrix(n, 1, mxREAL);
+  mxArray* g = mxCreateDoubleMatrix(n, 1, mxREAL);
+  std::memcpy(mxGetPr(x), mxGetPr(prhs[9]), n * sizeof(double));
+  std::memcpy(mxGetPr(g), mxGetPr(prhs[10]), n * sizeof(double));
+  plhs[0] = x;
+  if (slots > 5) plhs[5] = g;
+
+  history_buf history;
+  long long t = 0;
+  int exitflag = run(get_col, diag, mxGetPr(prhs[1]), UB, n, tmax, tolabs, tolrel, tolKKT, mxGetPr(x),
+                     mxGetPr(g), &t, history, verb);
 
   // Octave gives room for max(nlhs, 1) results only.
   if (slots > 1) plhs[1] = scalar_result(exitflag);

@@ -287,6 +287,12 @@ TEST(BoxqpEntry, ChecksInOrderAndRobustness) {
     a[3] = host::text(name);
     EXPECT_EQ(host::call("boxqp", 6, a).error, "Unknown QP solver identifier!") << name;
   }
+  // x0 and g0 are the caller's duty: a bad name still reports the name.
+  a = ok_args();
+  a[3] = host::text("SCA");
+  a[9] = host::real(0, 0);
+  a[10] = host::text("ab");
+  EXPECT_EQ(host::call("boxqp", 6, a).error, "Unknown QP solver identifier!");
   a = ok_args();
   a[9] = host::column({0});
   EXPECT_EQ(host::call("boxqp", 6, a).error, "Input x0 must be a real full double vector of n values.");

@@ -32,7 +32,8 @@
 %   exitflag 'sca'/'scas': 0 iteration limit (t >= tmax) or no coordinate can
 %            move any more while no stop rule holds; 1 tolabs; 2 tolrel;
 %            3 tolKKT.  'scamv': 1 tolKKT met; -1 the limit ended the run
-%            (then t = tmax + 1), or the chosen coordinate could not move.
+%            (then t = tmax + 1), or the chosen coordinate could not move,
+%            or (tolKKT < 0) no coordinate violates the conditions at all.
 %   t        iterations made (at least one for 'sca'/'scas').
 %   access   elements of H read: n for the diagonal + n per column fetched.
 %   History  2 x (t + 1): row 1 Q_P, row 2 the dual value Q_D, column 1 for

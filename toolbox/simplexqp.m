@@ -16,8 +16,9 @@
 %   tmax    sweep limit (Inf: 2147483647; truncated toward zero).
 %   tolabs  flag 1 when UB - LB < tolabs.
 %   tolrel  flag 2 when UB - LB < tolrel*|UB|.
-%   verb    > 0 prints the settings and a line every verb sweeps and at the
-%           last sweep.
+%   verb    > 0 prints the settings and a line every verb sweeps and at a
+%           sweep that makes no step (a run ended by tmax prints no extra
+%           line).
 %
 % Results (always all five when asked for):
 %   x        n x 1 final point.

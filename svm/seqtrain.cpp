@@ -101,6 +101,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   require_finite(labels, N, "Input I must not contain NaN or Inf.");
   require_doubles(C, c_count, "Input C must be a real full double vector.");
   require_finite(mxGetPr(C), c_count, "Input C must not contain NaN or Inf.");
+  // A negative bound leaves no feasible multiplier; training would never end.
+  for (size_t i = 0; i < c_count; ++i)
+    if (mxGetPr(C)[i] < 0) mexErrMsgTxt("Input C must not be negative.");
   check_kernel_arg(ker, prhs[3]);
   require_finite(arg1, kernel_arg_count(ker), "Kernel argument must not contain NaN or Inf.");
   if (!std::isfinite(eps) || !std::isfinite(tolerance)) mexErrMsgTxt("Inputs eps and tol must be finite.");

@@ -194,6 +194,10 @@ TEST(Seqtrain, BadInputIsRefusedNeverReadPastOrSpun) {
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error, "");
   }
+  // A negative bound leaves an empty box: training used to push multipliers
+  // below 0 and never end.
+  for (const Array& c : {host::row({1, -1}), host::row({1, 1, -0.5, 1})})
+    EXPECT_EQ(host::call("seqtrain", 2, {X, I, k, z, c}).error, "Input C must not be negative.");
   // Overlapping labels with rbf width 0 (NaN kernel diagonal) and eps = 0 still end.
   const Array Xo = host::real(1, 4, {1, 1.5, 1.2, 0.9});
   EXPECT_TRUE(host::call("seqtrain", 6, {Xo, I, rbf, z, one}).ok);

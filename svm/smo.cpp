@@ -120,8 +120,10 @@ int takeStep(long i1, long i2) {
   if (std::fabs(a2 - a2old) < eps * (a2 + a2old + eps) || a2 == a2old) return 0;
 
   double a1 = a1old - s * (a2 - a2old);
-  // Rounding residue scales with the size of the multipliers, hence with C.
-  const double margin = snap_margin * (C1 > 1 ? C1 : 1);
+  // Rounding residue scales with the size of the multipliers in play; scaling
+  // with C instead snapped every multiplier to 0 for a huge C and never ended.
+  const double size = std::fmax(std::fabs(a1old), std::fmax(std::fabs(a2old), std::fabs(a2)));
+  const double margin = snap_margin * (size > 1 ? size : 1);
   if (a1 < margin) {
     a2 = a2 + s * a1;
     a1 = 0;

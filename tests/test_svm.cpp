@@ -286,6 +286,16 @@ TEST_F(Core, PairStepTiesAndSnapping) {
   EXPECT_EQ(a[0], 0.0);
   EXPECT_NEAR(a[1], q - p, 1e-15);
   EXPECT_EQ(cache[1], 0);
+
+  // A huge bound must not widen the snapping margin past the multipliers
+  // themselves: the first step of the worked example gives 0.5 and 0.5.
+  x = {1, 0, -1, 0};
+  a = {0, 0};
+  C = {1e15, 1e15};
+  ker = 0;
+  threshold = 0;
+  ASSERT_EQ(takeStep(0, 1), 1);
+  EXPECT_EQ(a, (std::vector<double>{0.5, 0.5}));
 }
 
 // The batch paths of the core against kernel() one pair at a time: same bits,

@@ -28,10 +28,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (mxIsInf(lbstop)) lbstop = DBL_MAX;
   int verb = read_verb(prhs[8]);
 
-  // Everything read through mxGetPr must really be double data.
+  // H must really hold n x n doubles before its diagonal is read.
   take_matrix_H(prhs[0]);
-  require_doubles(prhs[1], n, "Vector c must be a real full double vector.");
-  require_doubles(prhs[2], n, "Vector y must be a real full double vector.");
 
   if (verb == 1) {
     mexPrintf("Settings of QP solver\n");
@@ -54,6 +52,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   else
     mexErrMsgTxt("Unknown QP solver identifier!");
 
+  // After the documented checks: what mxGetPr reads must hold n doubles.
+  require_doubles(prhs[1], n, "Vector c must be a real full double vector.");
+  require_doubles(prhs[2], n, "Vector y must be a real full double vector.");
   if (!labels_valid(y, n)) mexErrMsgTxt(bad_labels_msg);
   for (long i = 0; i < n; ++i)
     if (!std::isfinite(c[i])) mexErrMsgTxt("Vector c must not contain NaN or Inf.");
@@ -62,13 +63,6 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   long t = 0;
   int flag = solve(get_col, diag, c, y, n, tmax, tolabs, tolrel, lbstop, alpha, &t, history, verb);
 
-  // Octave gives room for exactly max(nlhs, 1) results.
-  if (nlhs > 1) plhs[1] = scalar_result(flag);
-  if (nlhs > 2) plhs[2] = scalar_result(static_cast<double>(t));
-  if (nlhs > 3) plhs[3] = scalar_result(static_cast<double>(access));
-  if (nlhs > 4)
-    plhs[4] = history_result(history, t);
-  else
-    mxFree(history.pairs);
+  statistics_results(nlhs, plhs, flag, t, &history);
   mxFree(diag);
 }

@@ -24,9 +24,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   double tolKKT = mxGetScalar(prhs[6]);
   int verb = read_verb(prhs[7]);
 
-  // Everything read through mxGetPr must really be double data.
+  // H must really hold n x n doubles before its diagonal is read.
   take_matrix_H(prhs[0]);
-  require_doubles(prhs[1], n, "Vector f must be a real full double vector.");
 
   if (verb > 0) {
     mexPrintf("Settings of QP solver\n");
@@ -51,6 +50,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   else
     mexErrMsgTxt("Unknown QP solver identifier!");
 
+  // After the documented checks: what mxGetPr reads must hold n doubles.
+  require_doubles(prhs[1], n, "Vector f must be a real full double vector.");
   for (long i = 0; i < n; ++i)
     if (!std::isfinite(f[i])) mexErrMsgTxt("Vector f must not contain NaN or Inf.");
 
@@ -58,13 +59,6 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   long t = 0;
   int flag = solve(get_col, diag, f, n, tmax, tolabs, tolrel, tolKKT, x, &t, history, verb);
 
-  // Octave gives room for exactly max(nlhs, 1) results.
-  if (nlhs > 1) plhs[1] = scalar_result(flag);
-  if (nlhs > 2) plhs[2] = scalar_result(static_cast<double>(t));
-  if (nlhs > 3) plhs[3] = scalar_result(static_cast<double>(access));
-  if (nlhs > 4)
-    plhs[4] = history_result(history, t);
-  else
-    mxFree(history.pairs);
+  statistics_results(nlhs, plhs, flag, t, &history);
   mxFree(diag);
 }

@@ -104,3 +104,14 @@ mxArray* scalar_result(double v) {
   *mxGetPr(r) = v;
   return r;
 }
+
+void statistics_results(int nlhs, mxArray* plhs[], int exitflag, long long t, history_buf* history) {
+  if (nlhs > 1) plhs[1] = scalar_result(exitflag);
+  if (nlhs > 2) plhs[2] = scalar_result(static_cast<double>(t));
+  if (nlhs > 3) plhs[3] = scalar_result(static_cast<double>(access));
+  if (!history) return;
+  if (nlhs > 4)
+    plhs[4] = history_result(*history, static_cast<long>(t));
+  else
+    mxFree(history->pairs);
+}

@@ -38,3 +38,8 @@ double* copy_diagonal();
 
 // A new 1 x 1 result holding v.
 mxArray* scalar_result(double v);
+
+// Results 2 to 4 (exit flag, t, access) and, when history is given, result 5
+// from it, each only if the caller has room for it: Octave gives exactly
+// max(nlhs, 1) slots.  The history buffer is freed either way.
+void statistics_results(int nlhs, mxArray* plhs[], int exitflag, long long t, history_buf* history);

@@ -434,6 +434,11 @@ TEST(Hullgap, DocumentedMessagesInOrder) {
   EXPECT_EQ(msg(a), "Solver must be a string.");
   for (const char* bad : {"MDM", "mdm ", "imdmimdmimdmimdmimdmimdm"})
     EXPECT_EQ(msg(hull_args(bad)), "Unknown QP solver identifier!");
+  // A wrong name is reported before the added type checks of c and y.
+  a = hull_args("MDM");
+  a[1] = host::complex_matrix(3, 1);
+  a[2] = host::of_class(mxSINGLE_CLASS, 3, 1);
+  EXPECT_EQ(msg(a), "Unknown QP solver identifier!");
   auto shown = host::call("hullgap", 1, hull_args("xx", 100, 1));
   EXPECT_EQ(shown.output.substr(0, 22), "Settings of QP solver\n");
   EXPECT_EQ(shown.error, "Unknown QP solver identifier!");
@@ -512,6 +517,8 @@ TEST(Posfit, ResultsSettingsAndMessages) {
   a = pos_args("sca");
   a[1] = host::of_class(mxSINGLE_CLASS, 1, 2);
   EXPECT_EQ(msg(a), "Vector f must be a real full double vector.");
+  a[2] = text("SCA");
+  EXPECT_EQ(msg(a), "Unknown QP solver identifier!");
   a = pos_args("sca");
   a[1] = host::row({NAN, 1});
   EXPECT_EQ(msg(a), "Vector f must not contain NaN or Inf.");

@@ -27,7 +27,7 @@
 %           verb iterations; <= 0 prints nothing.
 %
 % UB is F at the current point.  LB = -0.5*x'*H*x - S*|min(g)|, with S the
-% sum of -f(i)/H(i,i) over the i where that is positive.
+% sum of -f(i)/H(i,i) over the i with H(i,i) > 0 and f(i) < 0.
 %
 % CAUTION: LB is a lower bound of the optimum only when the coordinates of
 % the optimum sum to at most S.  Otherwise LB can lie above the optimum (even

@@ -10,9 +10,6 @@ function build_toolbox(outdir)
 
   here = fileparts(mfilename('fullpath'));
   root = fileparts(here);
-  if ~exist(fullfile(root, 'host', 'args.cpp'), 'file')
-    root = fileparts(root);   % a copy beside built plug-ins, two levels down
-  end
   if nargin < 1
     outdir = here;
   end

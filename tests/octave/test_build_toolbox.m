@@ -3,7 +3,13 @@
 
 %!test
 %! out = tempname();
-%! build_toolbox(out);
+%! % Tests run from the project root; the script runs from its own folder.
+%! here = cd(fullfile(pwd, 'toolbox'));
+%! unwind_protect
+%!   build_toolbox(out);
+%! unwind_protect_cleanup
+%!   cd(here);
+%! end_unwind_protect
 %! names = {'kernel', 'featmap', 'selfsim', 'seqtrain', 'lintrain', 'neighvote', ...
 %!          'hullgap', 'posfit', 'boxqp', 'simplexqp', 'pairstep'};
 %! for k = 1:numel(names)

@@ -67,14 +67,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
                      mxGetPr(g), &t, history, verb);
 
   // Octave gives room for max(nlhs, 1) results only.
-  if (slots > 1) plhs[1] = scalar_result(exitflag);
-  if (slots > 2) plhs[2] = scalar_result(static_cast<double>(t));
-  if (slots > 3) plhs[3] = scalar_result(static_cast<double>(access));
-  if (slots > 4) {
-    plhs[4] = history_result(history, t);
-  } else {
-    mxFree(history.pairs);
-  }
+  statistics_results(nlhs, plhs, exitflag, t, &history);
   if (slots <= 5) mxDestroyArray(g);
   mxFree(diag);
 }

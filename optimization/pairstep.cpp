@@ -53,9 +53,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
                            mxGetPr(x), mxGetPr(g), n, tmax, tolKKT, verb, &t);
 
   // Octave gives room for max(nlhs, 1) results only.
-  if (slots > 1) plhs[1] = scalar_result(exitflag);
-  if (slots > 2) plhs[2] = scalar_result(static_cast<double>(t));
-  if (slots > 3) plhs[3] = scalar_result(static_cast<double>(access));
+  statistics_results(nlhs, plhs, exitflag, t, nullptr);
   if (slots <= 4) mxDestroyArray(g);
   mxFree(diag);
 }

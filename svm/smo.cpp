@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "kernel_fun.h"
 
@@ -48,6 +49,40 @@ long gather_non_bound(long i0, long m, long* cols) {
     count += flag[l];
   }
   return count;
+}
+
+// While runSMO runs: the non-bound examples in ascending order, so that the
+// scans over them cost their number, not N.  Null outside runSMO (or when
+// memory is short): the scans then test every example.
+long* non_bound_list = nullptr;
+long non_bound_count = 0;
+
+// First position in non_bound_list whose example is >= i.
+long non_bound_position(long i) {
+  long lo = 0, hi = non_bound_count;
+  while (lo < hi) {
+    const long mid = lo + (hi - lo) / 2;
+    if (non_bound_list[mid] < i)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+void update_non_bound_list(long i, bool was) {
+  const bool now = non_bound(i);
+  if (was == now) return;
+  long* at = non_bound_list + non_bound_position(i);
+  const long after = non_bound_count - (at - non_bound_list);
+  if (now) {
+    std::memmove(at + 1, at, after * sizeof(long));
+    *at = i;
+    ++non_bound_count;
+  } else {
+    std::memmove(at, at + 1, (after - 1) * sizeof(long));
+    --non_bound_count;
+  }
 }
 
 double error_of(long i) { return non_bound(i) ? error_cache[i] : learned_func(i) - target[i]; }
@@ -151,20 +186,35 @@ int takeStep(long i1, long i2) {
   // Non-bound as judged before the step: alpha[i1], alpha[i2] still hold the old values.
   long cols[batch];
   double k1[batch], k2[batch];
-  const long n = N;
-  for (long i = 0; i < n; i += batch) {
-    const long count = gather_non_bound(i, n - i < batch ? n - i : batch, cols);
-    kernel_list2(i1, i2, cols, count, k1, k2);
-    for (long l = 0; l < count; ++l) {
-      const long j = cols[l];
-      error_cache[j] = error_cache[j] + t1 * k1[l] + t2 * k2[l] - delta_b;
+  if (non_bound_list) {
+    for (long p = 0; p < non_bound_count; p += batch) {
+      const long count = non_bound_count - p < batch ? non_bound_count - p : batch;
+      const long* list = non_bound_list + p;
+      kernel_list2(i1, i2, list, count, k1, k2);
+      for (long l = 0; l < count; ++l)
+        error_cache[list[l]] = error_cache[list[l]] + t1 * k1[l] + t2 * k2[l] - delta_b;
+    }
+  } else {
+    const long n = N;
+    for (long i = 0; i < n; i += batch) {
+      const long count = gather_non_bound(i, n - i < batch ? n - i : batch, cols);
+      kernel_list2(i1, i2, cols, count, k1, k2);
+      for (long l = 0; l < count; ++l) {
+        const long j = cols[l];
+        error_cache[j] = error_cache[j] + t1 * k1[l] + t2 * k2[l] - delta_b;
+      }
     }
   }
   error_cache[i1] = 0;
   error_cache[i2] = 0;
 
+  const bool was1 = non_bound(i1), was2 = non_bound(i2);
   alpha[i1] = a1;
   alpha[i2] = a2;
+  if (non_bound_list) {
+    update_non_bound_list(i1, was1);
+    update_non_bound_list(i2, was2);
+  }
   return 1;
 }
 
@@ -178,24 +228,44 @@ int examineExample(long i2) {
   long partner = -1;
   double best = 0;
   const long n = N;
-  long cols[batch];
-  for (long i = 0; i < n; i += batch) {
-    const long count = gather_non_bound(i, n - i < batch ? n - i : batch, cols);
-    for (long l = 0; l < count; ++l) {
-      const double d = std::fabs(E2 - error_cache[cols[l]]);
+  if (non_bound_list) {
+    for (long p = 0; p < non_bound_count; ++p) {
+      const double d = std::fabs(E2 - error_cache[non_bound_list[p]]);
       if (d > best) {
         best = d;
-        partner = cols[l];
+        partner = non_bound_list[p];
+      }
+    }
+  } else {
+    long cols[batch];
+    for (long i = 0; i < n; i += batch) {
+      const long count = gather_non_bound(i, n - i < batch ? n - i : batch, cols);
+      for (long l = 0; l < count; ++l) {
+        const double d = std::fabs(E2 - error_cache[cols[l]]);
+        if (d > best) {
+          best = d;
+          partner = cols[l];
+        }
       }
     }
   }
   if (partner >= 0 && takeStep(i2, partner)) return 1;
 
-  // k runs over (r + j) mod N for j = 0 .. N - 1, wrapping instead of dividing.
+  // k runs over (r + j) mod N for j = 0 .. N - 1, wrapping instead of dividing;
+  // a failed takeStep changes nothing, so the list stays as it is meanwhile.
   long k = sweep_start();
-  for (long j = 0; j < n; ++j) {
-    if (non_bound(k) && takeStep(i2, k)) return 1;
-    if (++k == n) k = 0;
+  if (non_bound_list) {
+    long p = non_bound_position(k);
+    for (long q = 0; q < non_bound_count; ++q) {
+      if (p == non_bound_count) p = 0;
+      if (takeStep(i2, non_bound_list[p])) return 1;
+      ++p;
+    }
+  } else {
+    for (long j = 0; j < n; ++j) {
+      if (non_bound(k) && takeStep(i2, k)) return 1;
+      if (++k == n) k = 0;
+    }
   }
   k = sweep_start();
   for (long j = 0; j < n; ++j) {
@@ -206,6 +276,11 @@ int examineExample(long i2) {
 }
 
 void runSMO() {
+  non_bound_list = static_cast<long*>(mxCalloc(N, sizeof(long)));
+  non_bound_count = 0;
+  if (non_bound_list)
+    for (long i = 0; i < static_cast<long>(N); ++i)
+      if (non_bound(i)) non_bound_list[non_bound_count++] = i;
   bool examine_all = true;
   for (;;) {
     long changed = 0;
@@ -217,4 +292,6 @@ void runSMO() {
       examine_all = true;
     if (changed == 0 && !examine_all) break;
   }
+  if (non_bound_list) mxFree(non_bound_list);
+  non_bound_list = nullptr;
 }

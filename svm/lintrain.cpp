@@ -129,10 +129,19 @@ int examineExample(int64_t i) {
 
 void runSMO() {
   bool examine_all = true;
+  // With eps and tol near zero, rounding can keep steps coming for ever; a run
+  // of that many steps is ended, and says so.
+  const int64_t max_steps = 100 * num_data > 10000000 ? 100 * num_data : 10000000;
+  int64_t steps = 0;
   for (;;) {
     int64_t changed = 0;
     for (int64_t i = 0; i < num_data; ++i)
       if (examine_all || (alpha[i] != 0 && alpha[i] != C)) changed += examineExample(i);
+    steps += changed;
+    if (steps >= max_steps) {
+      mexPrintf("Training stopped after %lld steps without meeting eps and tol.\n", static_cast<long long>(steps));
+      break;
+    }
     if (examine_all)
       examine_all = false;
     else if (changed == 0)

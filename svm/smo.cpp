@@ -282,10 +282,19 @@ void runSMO() {
     for (long i = 0; i < static_cast<long>(N); ++i)
       if (non_bound(i)) non_bound_list[non_bound_count++] = i;
   bool examine_all = true;
+  // With eps and tol near zero, rounding can keep steps coming for ever; a run
+  // of that many steps is ended, and says so.
+  const long long max_steps = 100LL * N > 10000000 ? 100LL * N : 10000000;
+  long long steps = 0;
   for (;;) {
     long changed = 0;
     for (long i = 0; i < static_cast<long>(N); ++i)
       if (examine_all || (alpha[i] != 0 && alpha[i] != const_C[i])) changed += examineExample(i);
+    steps += changed;
+    if (steps >= max_steps) {
+      mexPrintf("Training stopped after %lld steps without meeting eps and tol.\n", steps);
+      break;
+    }
     if (examine_all)
       examine_all = false;
     else if (changed == 0)

@@ -18,6 +18,9 @@
 %     margin  1/|w| (Inf when w is 0).
 %
 %   Sweep starts come from the C library's rand(), never seeded here.
+%   Tolerances near zero cannot always be met in floating point: after
+%   max(1e7, 100*n) steps training ends and prints "Training stopped after
+%   N steps without meeting eps and tol."
 %
 %   Messages: "Incorrect number of input arguments.", "Not enough output
 %   arguments.", "Not enough memory."; then X and I that are not full double

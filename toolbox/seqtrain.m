@@ -27,6 +27,10 @@
 %   The sweep starts are drawn from the C library's rand(), never seeded here,
 %   so repeated calls may take different paths to the same optimum.
 %
+%   Tolerances near zero cannot always be met in floating point: after
+%   max(1e7, 100*n) steps training ends and prints "Training stopped after
+%   N steps without meeting eps and tol."
+%
 %   Messages: "Not enough input arguments.", "Input X must be a real matrix.",
 %   "Input I must be a real vector.", "Improper kernel identifier.",
 %   "Improper input argument C.", "Improper argument C.",

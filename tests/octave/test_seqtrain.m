@@ -70,3 +70,15 @@
 %!   K = exp(-(sum(X.^2)' + sum(X.^2) - 2 * X' * X) / 2);
 %!   assert(f(:), K * (a .* (3 - 2 * I')) + b, 1e-10);
 %! end
+
+%!test
+%! % Zero tolerances cannot be met in floating point; training still ends (on
+%! % this data the steps would otherwise go on for ever) and says why.
+%! randn('seed', 5);
+%! X = [randn(2, 15) + 0.5, randn(2, 15) - 0.5];
+%! I = [ones(1, 15), 2 * ones(1, 15)];
+%! [out, a, b] = evalc('seqtrain(X, I, ''rbf'', 1, 10, 0, 0)');
+%! assert(all(isfinite(a)) && isfinite(b));
+%! assert(! isempty(strfind(out, 'Training stopped after')));
+%! [out, a, b] = evalc('lintrain(X(1, :), I, 10, 0, -1)');
+%! assert(all(isfinite(a)) && isfinite(b));

@@ -78,6 +78,18 @@ double kernel(long a, long b) {
   }
 }
 
+long take_one_data_set(const mxArray* data, const mxArray* id, const mxArray* arg) {
+  if (!is_real_matrix(data)) mexErrMsgTxt("Input data must be a real matrix.");
+  ker = kernel_id(id);
+  if (ker == -1) mexErrMsgTxt("Improper kernel identifier.");
+  if (mxIsSparse(data)) mexErrMsgTxt("Sparse input data is not supported.");
+  check_kernel_arg(ker, arg);
+  arg1 = double_data(arg);
+  dataA = dataB = mxGetPr(data);
+  dim = static_cast<long>(mxGetM(data));
+  return static_cast<long>(mxGetN(data));
+}
+
 void check_kernel_arg(int k, const mxArray* arg) {
   static const char* const messages[3] = {
       "Kernel argument must be a real array.",

@@ -23,6 +23,12 @@ double dot_prod(long a, long b);
 double sub_dot_prod(long a, long b);
 double kernel(long a, long b);
 
+// The checks and state of a plug-in that evaluates one data set with itself
+// (kernel with three arguments, selfsim): data, kernel identifier and argument
+// are checked in that order, then the library points at them.  Returns the
+// number of examples.
+long take_one_data_set(const mxArray* data, const mxArray* id, const mxArray* arg);
+
 // Ends the call unless ARG holds the values kernel identifier K reads
 // (a full real double array of at least kernel_arg_count(K) elements).
 void check_kernel_arg(int k, const mxArray* arg);

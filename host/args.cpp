@@ -1,8 +1,14 @@
 #include "args.h"
 
+#include <cmath>
+
 bool is_real_matrix(const mxArray* a) {
   return mxIsNumeric(a) && mxIsDouble(a) && !mxIsEmpty(a) && !mxIsComplex(a);
 }
+
+bool is_real_vector(const mxArray* a) { return is_real_matrix(a) && (mxGetM(a) == 1 || mxGetN(a) == 1); }
+
+bool is_real_scalar(const mxArray* a) { return is_real_matrix(a) && mxGetM(a) == 1 && mxGetN(a) == 1; }
 
 bool is_full_double(const mxArray* a) {
   return mxIsDouble(a) && !mxIsComplex(a) && !mxIsSparse(a);
@@ -13,3 +19,14 @@ void require_doubles(const mxArray* a, size_t count, const char* msg) {
 }
 
 const double* double_data(const mxArray* a) { return is_full_double(a) ? mxGetPr(a) : nullptr; }
+
+void require_finite(const double* values, size_t count, const char* msg) {
+  for (size_t i = 0; i < count; ++i)
+    if (!std::isfinite(values[i])) mexErrMsgTxt(msg);
+}
+
+mxArray* scalar_result(double v) {
+  mxArray* r = mxCreateDoubleMatrix(1, 1, mxREAL);
+  *mxGetPr(r) = v;
+  return r;
+}

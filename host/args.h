@@ -1,4 +1,4 @@
-// Argument tests shared by the plug-ins.
+// Argument tests and small result helpers shared by the plug-ins.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,11 @@
 // Numeric, double, not empty, not complex: the documented "real matrix" test,
 // in that order.
 bool is_real_matrix(const mxArray* a);
+
+// A real matrix with one row or one column.
+bool is_real_vector(const mxArray* a);
+// A real 1 x 1 matrix.
+bool is_real_scalar(const mxArray* a);
 
 // What mxGetPr can be read as: a real, full (not sparse) double array.
 bool is_full_double(const mxArray* a);
@@ -19,3 +24,9 @@ void require_doubles(const mxArray* a, size_t count, const char* msg);
 // pointer of some arrays (function handles) aborts the real host, so arguments
 // are only read through this until their checks have passed.
 const double* double_data(const mxArray* a);
+
+// Ends the call with MSG if any of the COUNT values is NaN or infinite.
+void require_finite(const double* values, size_t count, const char* msg);
+
+// A new 1 x 1 result holding v.
+mxArray* scalar_result(double v);

@@ -2,7 +2,6 @@
 //   hullgap(H, c, y, solver, tmax, tolabs, tolrel, lbstop, verb)
 // Generalized nearest point problem, solved by "mdm" or "imdm".
 #include <cfloat>
-#include <cmath>
 #include <cstring>
 
 #include "args.h"
@@ -56,8 +55,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   require_doubles(prhs[1], n, "Vector c must be a real full double vector.");
   require_doubles(prhs[2], n, "Vector y must be a real full double vector.");
   if (!labels_valid(y, n)) mexErrMsgTxt(bad_labels_msg);
-  for (long i = 0; i < n; ++i)
-    if (!std::isfinite(c[i])) mexErrMsgTxt("Vector c must not contain NaN or Inf.");
+  require_finite(c, n, "Vector c must not contain NaN or Inf.");
 
   history_buf history;
   long t = 0;

@@ -1,7 +1,6 @@
 // [x, exitflag, t, access, History] =
 //   posfit(H, f, solver, tmax, tolabs, tolrel, tolKKT, verb)
 // Generalized non-negative least squares, solved by "sca" or "scas".
-#include <cmath>
 #include <cstring>
 
 #include "args.h"
@@ -52,8 +51,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
 
   // After the documented checks: what mxGetPr reads must hold n doubles.
   require_doubles(prhs[1], n, "Vector f must be a real full double vector.");
-  for (long i = 0; i < n; ++i)
-    if (!std::isfinite(f[i])) mexErrMsgTxt("Vector f must not contain NaN or Inf.");
+  require_finite(f, n, "Vector f must not contain NaN or Inf.");
 
   history_buf history;
   long t = 0;

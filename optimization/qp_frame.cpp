@@ -99,12 +99,6 @@ mxArray* history_result(history_buf& h, long t) {
   return r;
 }
 
-mxArray* scalar_result(double v) {
-  mxArray* r = mxCreateDoubleMatrix(1, 1, mxREAL);
-  *mxGetPr(r) = v;
-  return r;
-}
-
 void statistics_results(int nlhs, mxArray* plhs[], int exitflag, long long t, history_buf* history) {
   if (nlhs > 1) plhs[1] = scalar_result(exitflag);
   if (nlhs > 2) plhs[2] = scalar_result(static_cast<double>(t));

@@ -36,8 +36,6 @@ bool is_vector_of(const mxArray* a, long n);
 // The diagonal of matrix_H in scratch memory; sets access to dim.
 double* copy_diagonal();
 
-// A new 1 x 1 result holding v.
-mxArray* scalar_result(double v);
 
 // Results 2 to 4 (exit flag, t, access) and, when history is given, result 5
 // from it, each only if the caller has room for it: Octave gives exactly

@@ -150,18 +150,7 @@ void runSMO() {
   }
 }
 
-bool is_real_scalar(const mxArray* a) { return is_full_double(a) && mxGetNumberOfElements(a) == 1; }
-
-void require_finite(const double* v, size_t count, const char* msg) {
-  for (size_t i = 0; i < count; ++i)
-    if (!std::isfinite(v[i])) mexErrMsgTxt(msg);
-}
-
-mxArray* scalar_result(double v) {
-  mxArray* a = mxCreateDoubleMatrix(1, 1, mxREAL);
-  *mxGetPr(a) = v;
-  return a;
-}
+bool is_double_scalar(const mxArray* a) { return is_full_double(a) && mxGetNumberOfElements(a) == 1; }
 
 }  // namespace
 
@@ -184,7 +173,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   require_finite(data, n, "Input X must not contain NaN or Inf.");
   require_doubles(I, n, "Input I must be a real full double vector with one label per value of X.");
   require_finite(mxGetPr(I), n, "Input I must not contain NaN or Inf.");
-  if (!is_real_scalar(prhs[2]) || !is_real_scalar(prhs[3]) || !is_real_scalar(prhs[4]))
+  if (!is_double_scalar(prhs[2]) || !is_double_scalar(prhs[3]) || !is_double_scalar(prhs[4]))
     mexErrMsgTxt("Inputs C, eps and tol must be real scalars.");
   if (!std::isfinite(C) || !std::isfinite(eps) || !std::isfinite(tolerance))
     mexErrMsgTxt("Inputs C, eps and tol must be finite.");

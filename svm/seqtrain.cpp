@@ -9,20 +9,6 @@
 
 namespace {
 
-bool is_real_vector(const mxArray* a) { return is_real_matrix(a) && (mxGetM(a) == 1 || mxGetN(a) == 1); }
-
-bool is_real_scalar(const mxArray* a) { return is_real_matrix(a) && mxGetM(a) == 1 && mxGetN(a) == 1; }
-
-bool all_finite(const double* v, size_t count) {
-  for (size_t i = 0; i < count; ++i)
-    if (!std::isfinite(v[i])) return false;
-  return true;
-}
-
-void require_finite(const double* v, size_t count, const char* msg) {
-  if (!all_finite(v, count)) mexErrMsgTxt(msg);
-}
-
 size_t count_support_vectors() {
   size_t nsv = 0;
   for (unsigned int i = 0; i < N; ++i) {
@@ -148,22 +134,11 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
 
   runSMO();
 
-  if (nlhs >= 3) {
-    plhs[2] = mxCreateDoubleMatrix(1, 1, mxREAL);
-    *mxGetPr(plhs[2]) = static_cast<double>(count_support_vectors());
-  }
-  if (nlhs >= 4) {
-    plhs[3] = mxCreateDoubleMatrix(1, 1, mxREAL);
-    *mxGetPr(plhs[3]) = static_cast<double>(ker_cnt);
-  }
-  if (nlhs >= 5) {
-    plhs[4] = mxCreateDoubleMatrix(1, 1, mxREAL);
-    *mxGetPr(plhs[4]) = training_error();
-  }
-  if (nlhs >= 6) {
-    plhs[5] = mxCreateDoubleMatrix(1, 1, mxREAL);
-    *mxGetPr(plhs[5]) = margin_of_machine();
-  }
+  // In this order: counting the support vectors zeroes the tiny multipliers.
+  if (nlhs >= 3) plhs[2] = scalar_result(static_cast<double>(count_support_vectors()));
+  if (nlhs >= 4) plhs[3] = scalar_result(static_cast<double>(ker_cnt));
+  if (nlhs >= 5) plhs[4] = scalar_result(training_error());
+  if (nlhs >= 6) plhs[5] = scalar_result(margin_of_machine());
 
   *b = -*b;
   if (nlhs >= 2)

@@ -199,7 +199,6 @@ double mxGetScalar(const mxArray* a) {
   if (a->cls == mxCHAR_CLASS) return static_cast<unsigned char>(a->chars[0]);
   return a->re.empty() ? 0.0 : a->re[0];
 }
-mxClassID mxGetClassID(const mxArray* a) { return a->cls; }
 
 bool mxIsChar(const mxArray* a) { return a->cls == mxCHAR_CLASS; }
 bool mxIsNumeric(const mxArray* a) { return a->cls >= mxDOUBLE_CLASS && a->cls <= mxUINT64_CLASS; }
@@ -222,16 +221,11 @@ int mxGetString(const mxArray* a, char* buf, mwSize buflen) {
 }
 
 bool mxIsInf(double v) { return std::isinf(v); }
-bool mxIsNaN(double v) { return std::isnan(v); }
-bool mxIsFinite(double v) { return std::isfinite(v); }
 double mxGetInf(void) { return std::numeric_limits<double>::infinity(); }
 double mxGetNaN(void) { return std::numeric_limits<double>::quiet_NaN(); }
 
 mxArray* mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity flag) {
-  return mxCreateNumericMatrix(m, n, mxDOUBLE_CLASS, flag);
-}
-mxArray* mxCreateNumericMatrix(mwSize m, mwSize n, mxClassID cls, mxComplexity flag) {
-  mxArray* a = host::new_array(cls, m, n);
+  mxArray* a = host::new_array(mxDOUBLE_CLASS, m, n);
   if (flag == mxCOMPLEX) {
     a->complex = true;
     a->im.assign(m * n, 0.0);

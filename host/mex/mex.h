@@ -47,7 +47,6 @@ size_t mxGetM(const mxArray *a);
 size_t mxGetN(const mxArray *a);
 size_t mxGetNumberOfElements(const mxArray *a);
 double mxGetScalar(const mxArray *a);
-mxClassID mxGetClassID(const mxArray *a);
 
 bool mxIsChar(const mxArray *a);
 bool mxIsNumeric(const mxArray *a);
@@ -59,13 +58,10 @@ bool mxIsSparse(const mxArray *a);
 int mxGetString(const mxArray *a, char *buf, mwSize buflen);
 
 bool mxIsInf(double v);
-bool mxIsNaN(double v);
-bool mxIsFinite(double v);
 double mxGetInf(void);
 double mxGetNaN(void);
 
 mxArray *mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity flag);
-mxArray *mxCreateNumericMatrix(mwSize m, mwSize n, mxClassID cls, mxComplexity flag);
 void mxDestroyArray(mxArray *a);
 
 void *mxCalloc(size_t n, size_t size);

@@ -1,6 +1,8 @@
 // [Alpha, bias, nsv, kercnt, trnerr, margin] = seqtrain(X, I, ker, arg, C, eps, tol, Alpha, bias)
 // Kernel SVM training by SMO with per-example or per-class box bounds.
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 
 #include "args.h"
 #include "kernel_fun.h"
@@ -27,6 +29,17 @@ double training_error() {
     if ((target[i] == 1 && u < 0) || (target[i] != 1 && u >= 0)) ++errors;
   }
   return static_cast<double>(errors) / N;
+}
+
+// SEQTRAIN_SEED, when it holds an integer, seeds the sweep starts of this call,
+// so that runs in separate processes (cross-validation folds) can repeat a path.
+void seed_from_environment() {
+  const char* text = std::getenv("SEQTRAIN_SEED");
+  if (!text || !*text) return;
+  char* end = nullptr;
+  errno = 0;
+  const long long seed = std::strtoll(text, &end, 10);
+  if (*end == '\0' && errno == 0) std::srand(static_cast<unsigned>(seed));
 }
 
 double margin_of_machine() {
@@ -132,6 +145,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
       if (alpha[i] != 0 && alpha[i] != const_C[i]) error_cache[i] = learned_func(i) - target[i];
   }
 
+  seed_from_environment();
   runSMO();
 
   // In this order: counting the support vectors zeroes the tiny multipliers.

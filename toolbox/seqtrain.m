@@ -24,8 +24,11 @@
 %     trnerr  fraction of training examples misclassified.
 %     margin  1/||w|| in the kernel's feature space (Inf when all Alpha are 0).
 %
-%   The sweep starts are drawn from the C library's rand(), never seeded here,
-%   so repeated calls may take different paths to the same optimum.
+%   The sweep starts are drawn from the C library's rand(), whose state carries
+%   over between calls, so repeated calls may take different paths to the same
+%   optimum.  When the environment variable SEQTRAIN_SEED holds an integer, the
+%   call first seeds the generator with it (setenv('SEQTRAIN_SEED', '7')), so a
+%   run repeats exactly, also in another process.
 %
 %   Tolerances near zero cannot always be met in floating point: after
 %   max(1e7, 100*n) steps training ends and prints "Training stopped after
@@ -74,6 +77,20 @@
 %! % warm start from the result stays there
 %! a2 = seqtrain(X, I, 'rbf', 1, 10, 1e-6, 1e-6, a, b);
 %! assert(a2, a, 1e-4);
+%!test
+%! % a seeded call repeats its path exactly, whatever ran before it
+%! randn('seed', 3);
+%! X = randn(2, 80); I = 1 + (X(1,:) + 0.8*randn(1,80) > 0);
+%! old = getenv('SEQTRAIN_SEED');
+%! unwind_protect
+%!   setenv('SEQTRAIN_SEED', '11');
+%!   [a1, b1, ~, k1] = seqtrain(X, I, 'rbf', 1, 10);
+%!   seqtrain(X, I, 'rbf', 2, 1);
+%!   [a2, b2, ~, k2] = seqtrain(X, I, 'rbf', 1, 10);
+%!   assert(isequal(a1, a2) && b1 == b2 && k1 == k2);
+%! unwind_protect_cleanup
+%!   setenv('SEQTRAIN_SEED', old);
+%! end_unwind_protect
 %!test
 %! a = seqtrain([1 2 3], [1 1 1], 'poly', [2 1], 1);
 %! assert(a, zeros(3, 1));

@@ -48,10 +48,19 @@ int read_tmax(const mxArray* a) {
 int read_verb(const mxArray* a) { return clamp_to_int(mxGetScalar(a)); }
 
 void read_solver_name(const mxArray* a, char name[solver_name_size]) {
-  size_t len = mxGetM(a) * mxGetN(a) + 1;
-  if (len > static_cast<size_t>(solver_name_size)) len = solver_name_size;
+  size_t chars = mxGetM(a) * mxGetN(a);
   std::memset(name, 0, solver_name_size);
-  mxGetString(a, name, len);
+  if (chars < static_cast<size_t>(solver_name_size)) {
+    mxGetString(a, name, chars + 1);
+    return;
+  }
+  // Hosts differ on a string that does not fit (Octave leaves the buffer
+  // untouched), so read it whole and keep its first characters.
+  auto* whole = static_cast<char*>(mxCalloc(chars + 1, 1));
+  if (!whole) mexErrMsgTxt("Not enough memory.");
+  mxGetString(a, whole, chars + 1);
+  std::memcpy(name, whole, solver_name_size - 1);
+  mxFree(whole);
 }
 
 bool is_vector_of(const mxArray* a, long n) {

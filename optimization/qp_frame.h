@@ -26,7 +26,7 @@ int read_tmax(const mxArray* a);
 // Verbosity: truncated toward zero and clamped to the int range; NaN -> 0.
 int read_verb(const mxArray* a);
 
-// Copies the solver name into a 20-byte buffer (at most 19 characters).
+// Copies the solver name into a 20-byte buffer: its first 19 characters at most.
 const int solver_name_size = 20;
 void read_solver_name(const mxArray* a, char name[solver_name_size]);
 

@@ -444,6 +444,16 @@ TEST(Hullgap, DocumentedMessagesInOrder) {
   EXPECT_EQ(shown.error, "Unknown QP solver identifier!");
 }
 
+TEST(QpFrame, LongSolverNameShowsItsFirst19Characters) {
+  // The own host, like Octave, fills nothing when a string does not fit.
+  const std::string name = "abcdefghijklmnopqrstuvwxyz";
+  for (auto r : {host::call("hullgap", 1, hull_args(name, 100, 1)),
+                 host::call("posfit", 1, pos_args(name, 100, 1))}) {
+    EXPECT_EQ(r.output.substr(22, 29), "solver : abcdefghijklmnopqrs\n");
+    EXPECT_EQ(r.error, "Unknown QP solver identifier!");
+  }
+}
+
 TEST(Hullgap, UnsafeInputRefused) {
   auto msg = [](std::vector<host::Array> a) { return host::call("hullgap", 1, a).error; };
   auto a = hull_args("mdm");

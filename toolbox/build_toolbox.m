@@ -45,12 +45,13 @@ function build_toolbox(outdir)
 
   for k = 1:size(plugins, 1)
     name = plugins{k, 1};
-    sources = [plugins{k, 3}, {'host/args.cpp', ['host/mexversion_' plugins{k, 2} '.cpp']}];
+    sources = [plugins{k, 3}, {'host/args.cpp', 'host/interrupt.cpp', ['host/mexversion_' plugins{k, 2} '.cpp']}];
     sources = cellfun(@(s) fullfile(root, s), sources, 'UniformOutput', false);
     if in_octave
       mex(includes{:}, '-o', fullfile(outdir, [name '.mex']), sources{:});
     else
-      mex(includes{:}, ['CXXFLAGS=$CXXFLAGS ' flags], '-outdir', outdir, '-output', name, sources{:});
+      % libut answers whether Ctrl-C is pending.
+      mex(includes{:}, ['CXXFLAGS=$CXXFLAGS ' flags], '-outdir', outdir, '-output', name, sources{:}, '-lut');
     end
     fprintf('built %s\n', name);
   end

@@ -73,6 +73,9 @@ void mxFree(void *p);
 void mexErrMsgTxt(const char *msg);
 int mexPrintf(const char *fmt, ...);
 
+/* MATLAB's Ctrl-C question (libut), answered by the own host for tests. */
+bool utIsInterruptPending(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -32,10 +32,13 @@ struct Context {
   size_t bad_frees = 0;
   long calloc_count = 0;
   long fail_at = 0;
+  long checks = 0;
+  long interrupt_at = 0;
 };
 
 std::vector<Context*> contexts;  // innermost last
 long next_fail_at = 0;
+long next_interrupt_at = 0;
 
 Context* current() { return contexts.empty() ? nullptr : contexts.back(); }
 
@@ -130,11 +133,14 @@ std::string version(const std::string& name) {
 }
 
 void fail_calloc_at(long k) { next_fail_at = k; }
+void interrupt_at_check(long k) { next_interrupt_at = k; }
 
 Scope::Scope() {
   auto* c = new Context;
   c->fail_at = next_fail_at;
   next_fail_at = 0;
+  c->interrupt_at = next_interrupt_at;
+  next_interrupt_at = 0;
   contexts.push_back(c);
 }
 Scope::~Scope() {
@@ -145,6 +151,7 @@ Scope::~Scope() {
 }
 std::string Scope::output() const { return contexts.back()->output; }
 size_t Scope::blocks_left() const { return contexts.back()->blocks.size(); }
+long Scope::interrupt_checks() const { return contexts.back()->checks; }
 
 Result call(const std::string& name, int nlhs, const std::vector<Array>& args) {
   auto fn = reinterpret_cast<entry_fn>(symbol(name, "mexFunction"));
@@ -175,6 +182,7 @@ Result call(const std::string& name, int nlhs, const std::vector<Array>& args) {
   r.output = c.output;
   r.blocks_left = c.blocks.size();
   r.bad_frees = c.bad_frees;
+  r.interrupt_checks = c.checks;
   return r;
 }
 
@@ -258,6 +266,13 @@ void mxFree(void* p) {
 }
 
 void mexErrMsgTxt(const char* msg) { throw host::plugin_error(msg); }
+
+bool utIsInterruptPending(void) {
+  host::Context* c = current();
+  if (!c) return false;
+  ++c->checks;
+  return c->interrupt_at > 0 && c->checks >= c->interrupt_at;
+}
 
 int mexPrintf(const char* fmt, ...) {
   va_list ap;

@@ -1,0 +1,181 @@
+function [acc, best] = kmgrid(X, labels, Cs, widths, folds, procs)
+% KMGRID  Chooses C and the rbf width of seqtrain by k-fold cross-validation.
+%
+%   [acc, best] = kmgrid(X, labels, Cs, widths)
+%   [acc, best] = kmgrid(X, labels, Cs, widths, folds, procs)
+%
+%   Arguments:
+%     X       d x n real matrix, one example per column.
+%     labels  n labels, 1 or 2.
+%     Cs      the box bounds C to try (positive).
+%     widths  the rbf widths sigma to try (positive).
+%     folds   number of folds k, 2 <= k <= n (default 5).
+%     procs   processes that train the folds side by side (default: one per
+%             core, at most k, when the parallel package loads; 1 = serial).
+%
+%   Results:
+%     acc     numel(Cs) x numel(widths): acc(i,j) is the fraction of the n
+%             examples classified correctly while held out, each by
+%             seqtrain(X(:,train), labels(train), 'rbf', widths(j), Cs(i))
+%             trained on the other k - 1 folds (default eps and tol).
+%     best    [C, width] of the highest accuracy; ties go to the smallest C,
+%             then to the largest width (the smoothest machine).
+%
+%   The folds are fixed: the examples of class 1, in order, are dealt to
+%   folds 1, 2, ..., k in turn, then those of class 2, the count running on,
+%   so each fold holds both classes in proportion.  Every training call of
+%   fold f runs with the environment variable SEQTRAIN_SEED set to f (the
+%   caller's value is restored at the end), so each entry of acc depends only
+%   on the data, its C, its width and the folds: the same in every process,
+%   whatever ran before.
+%
+%   Spreading the work: with the parallel package (Debian: octave-parallel)
+%   the folds run in separate processes through parcellfun, otherwise one
+%   after the other; both give the identical table.  To use several machines,
+%   give each a part of Cs or widths and join the tables: the parts equal the
+%   matching rows and columns of the whole table.
+%
+%   Messages:
+%     kmgrid: X must be a real double matrix with finite values.
+%     kmgrid: labels must hold n values, each 1 or 2.
+%     kmgrid: the grid is empty: Cs and widths need at least one value each.
+%     kmgrid: Cs and widths must hold positive finite values.
+%     kmgrid: folds must be an integer from 2 to the number of examples (N).
+%     kmgrid: procs must be a positive integer.
+%     kmgrid: the training part of fold F has no example of class L.
+%
+%   Example:
+%     X = [randn(2,60)+1, randn(2,60)-1];  I = [ones(1,60), 2*ones(1,60)];
+%     [acc, best] = kmgrid(X, I, [0.1 1 10 100], [0.5 1 2 4]);
+%     [alpha, bias] = seqtrain(X, I, 'rbf', best(2), best(1));
+%
+%   See also SEQTRAIN, FEATMAP.
+
+  if nargin < 4 || nargin > 6
+    print_usage();
+  end
+  if ~isnumeric(X) || ~isa(X, 'double') || ~isreal(X) || issparse(X) || isempty(X) ...
+     || ~all(isfinite(X(:)))
+    error('kmgrid: X must be a real double matrix with finite values.');
+  end
+  n = columns(X);
+  if ~isnumeric(labels) || numel(labels) ~= n || ~all(labels(:) == 1 | labels(:) == 2)
+    error('kmgrid: labels must hold n values, each 1 or 2.');
+  end
+  if isempty(Cs) || isempty(widths)
+    error('kmgrid: the grid is empty: Cs and widths need at least one value each.');
+  end
+  if ~positive_values(Cs) || ~positive_values(widths)
+    error('kmgrid: Cs and widths must hold positive finite values.');
+  end
+  if nargin < 5
+    folds = 5;
+  end
+  if ~is_count(folds) || folds < 2 || folds > n
+    error('kmgrid: folds must be an integer from 2 to the number of examples (%d).', n);
+  end
+  if nargin < 6
+    procs = default_procs(folds);
+  elseif ~is_count(procs) || procs < 1
+    error('kmgrid: procs must be a positive integer.');
+  end
+
+  labels = double(labels(:)');
+  Cs = double(Cs(:)');
+  widths = double(widths(:)');
+  fold = zeros(1, n);
+  fold([find(labels == 1), find(labels == 2)]) = mod(0:n - 1, folds) + 1;
+  for f = 1:folds
+    for class = 1:2
+      if ~any(labels(fold ~= f) == class)
+        error('kmgrid: the training part of fold %d has no example of class %d.', f, class);
+      end
+    end
+  end
+
+  caller_seed = getenv('SEQTRAIN_SEED');
+  restore = onCleanup(@() restore_seed(caller_seed));
+  % A function file, not a subfunction: the worker processes look it up by name.
+  work = @(f) kmgrid_fold(X, labels, fold == f, Cs, widths, f);
+  if procs > 1 && exist('parcellfun') == 2
+    counts = parcellfun(procs, work, num2cell(1:folds), 'UniformOutput', false, 'VerboseLevel', 0);
+  else
+    counts = arrayfun(work, 1:folds, 'UniformOutput', false);
+  end
+  acc = sum(cat(3, counts{:}), 3) / n;
+
+  [i, j] = find(acc == max(acc(:)));
+  best = sortrows([Cs(i)', widths(j)'], [1 -2])(1, :);
+end
+
+function procs = default_procs(folds)
+  procs = 1;
+  try
+    if exist('parcellfun') ~= 2
+      pkg('load', 'parallel');
+    end
+    procs = min(nproc(), folds);
+  catch
+  end
+end
+
+function restore_seed(value)
+  if isempty(value)
+    unsetenv('SEQTRAIN_SEED');
+  else
+    setenv('SEQTRAIN_SEED', value);
+  end
+end
+
+function ok = positive_values(v)
+  ok = isnumeric(v) && isreal(v) && all(isfinite(v(:))) && all(v(:) > 0);
+end
+
+function ok = is_count(v)
+  ok = isnumeric(v) && isreal(v) && isscalar(v) && isfinite(v) && v == fix(v);
+end
+
+%!shared X, I
+%! randn('seed', 7);
+%! I = [ones(1, 30), 2 * ones(1, 30)];
+%! X = randn(2, 60) + 0.7 * [1; -1] * (3 - 2 * I);
+
+%!test
+%! % one table serially and in worker processes; a part of the grid equals
+%! % the matching part of the whole; the caller's SEQTRAIN_SEED comes back
+%! Cs = [0.5 5 50]; widths = [0.5 2];
+%! old = getenv('SEQTRAIN_SEED');
+%! unwind_protect
+%!   setenv('SEQTRAIN_SEED', '99');
+%!   [acc, best] = kmgrid(X, I, Cs, widths, 4, 1);
+%!   assert(getenv('SEQTRAIN_SEED'), '99');
+%!   unsetenv('SEQTRAIN_SEED');
+%!   assert(kmgrid(X, I, Cs(2:3), widths(2), 4, 1), acc(2:3, 2));
+%!   assert(getenv('SEQTRAIN_SEED'), '');
+%!   have_parallel = true;
+%!   try
+%!     pkg load parallel
+%!   catch
+%!     have_parallel = false;
+%!   end
+%!   if have_parallel
+%!     assert(kmgrid(X, I, Cs, widths, 4, 2), acc);
+%!   end
+%! unwind_protect_cleanup
+%!   setenv('SEQTRAIN_SEED', old);
+%! end_unwind_protect
+%! assert(acc * 60, round(acc * 60), 1e-9);
+%! assert(acc(Cs == best(1), widths == best(2)), max(acc(:)));
+
+%!error <X must be a real double matrix> kmgrid(single(X), I, 1, 1)
+%!error <X must be a real double matrix> kmgrid([X(:, 2:end), [NaN; 0]], I, 1, 1)
+%!error <labels must hold n values> kmgrid(X, I(2:end), 1, 1)
+%!error <labels must hold n values> kmgrid(X, I - 1, 1, 1)
+%!error <the grid is empty> kmgrid(X, I, [], 1)
+%!error <positive finite values> kmgrid(X, I, [1 -1], 1)
+%!error <positive finite values> kmgrid(X, I, 1, Inf)
+%!error <folds must be an integer from 2 to the number of examples \(60\)> kmgrid(X, I, 1, 1, 1)
+%!error <folds must be an integer> kmgrid(X, I, 1, 1, 61)
+%!error <folds must be an integer> kmgrid(X, I, 1, 1, 2.5)
+%!error <procs must be a positive integer> kmgrid(X, I, 1, 1, 5, 0)
+%!error <training part of fold 2 has no example of class 2> kmgrid([1 2 3 4], [1 1 1 2], 1, 1, 2)

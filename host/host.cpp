@@ -20,6 +20,7 @@ struct mxArray_tag {
   std::vector<double> im;    // complex arrays only
   std::string chars;         // char class
   std::vector<uint16_t> u16; // uint16 class
+  std::vector<unsigned char> bytes;  // other numeric classes, logical, cell, struct
 };
 
 namespace host {
@@ -44,6 +45,92 @@ Context* current() { return contexts.empty() ? nullptr : contexts.back(); }
 
 Array own(mxArray* a) { return Array(a, [](mxArray* p) { delete p; }); }
 
+// Element size of the classes kept in bytes; a cell or struct holds pointers.
+size_t byte_size(mxClassID cls) {
+  switch (cls) {
+    case mxLOGICAL_CLASS:
+    case mxINT8_CLASS:
+    case mxUINT8_CLASS: return 1;
+    case mxINT16_CLASS: return 2;
+    case mxSINGLE_CLASS:
+    case mxINT32_CLASS:
+    case mxUINT32_CLASS: return 4;
+    case mxINT64_CLASS:
+    case mxUINT64_CLASS: return 8;
+    case mxCELL_CLASS:
+    case mxSTRUCT_CLASS: return sizeof(void*);
+    default: return 0;
+  }
+}
+
+template <typename T>
+T load(const unsigned char* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Element i of an array kept in bytes, as a double.
+double byte_element(const mxArray* a, size_t i) {
+  const unsigned char* p = a->bytes.data() + i * byte_size(a->cls);
+  switch (a->cls) {
+    case mxLOGICAL_CLASS:
+    case mxUINT8_CLASS: return *p;
+    case mxINT8_CLASS: return load<int8_t>(p);
+    case mxINT16_CLASS: return load<int16_t>(p);
+    case mxSINGLE_CLASS: return load<float>(p);
+    case mxINT32_CLASS: return load<int32_t>(p);
+    case mxUINT32_CLASS: return load<uint32_t>(p);
+    case mxINT64_CLASS: return static_cast<double>(load<int64_t>(p));
+    case mxUINT64_CLASS: return static_cast<double>(load<uint64_t>(p));
+    default: return 0.0;
+  }
+}
+
+// The host's cast of v to an integer type: rounded, saturated, NaN to 0.
+template <typename T>
+T to_integer(double v) {
+  if (std::isnan(v)) return 0;
+  v = std::round(v);
+  if (v <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
+  if (v >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+  return static_cast<T>(v);
+}
+
+template <typename T>
+void store(unsigned char* p, T v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+void put_byte_element(mxArray* a, size_t i, double v) {
+  unsigned char* p = a->bytes.data() + i * byte_size(a->cls);
+  switch (a->cls) {
+    case mxLOGICAL_CLASS: *p = v != 0; break;
+    case mxUINT8_CLASS: *p = to_integer<uint8_t>(v); break;
+    case mxINT8_CLASS: store(p, to_integer<int8_t>(v)); break;
+    case mxINT16_CLASS: store(p, to_integer<int16_t>(v)); break;
+    case mxINT32_CLASS: store(p, to_integer<int32_t>(v)); break;
+    case mxUINT32_CLASS: store(p, to_integer<uint32_t>(v)); break;
+    case mxINT64_CLASS: store(p, to_integer<int64_t>(v)); break;
+    case mxUINT64_CLASS: store(p, to_integer<uint64_t>(v)); break;
+    case mxSINGLE_CLASS: {
+      const double most = std::numeric_limits<float>::max();
+      store(p, static_cast<float>(v > most ? HUGE_VAL : v < -most ? -HUGE_VAL : v));
+      break;
+    }
+    default: break;
+  }
+}
+
+const char* class_name(mxClassID cls) {
+  switch (cls) {
+    case mxCELL_CLASS: return "cell";
+    case mxSTRUCT_CLASS: return "struct";
+    case mxFUNCTION_CLASS: return "function handle";
+    default: return "array";
+  }
+}
+
 mxArray* new_array(mxClassID cls, size_t m, size_t n) {
   auto* a = new mxArray_tag;
   a->cls = cls;
@@ -52,6 +139,7 @@ mxArray* new_array(mxClassID cls, size_t m, size_t n) {
   if (cls == mxDOUBLE_CLASS) a->re.assign(m * n, 0.0);
   if (cls == mxUINT16_CLASS) a->u16.assign(m * n, 0);
   if (cls == mxCHAR_CLASS) a->chars.assign(m * n, ' ');
+  a->bytes.assign(m * n * byte_size(cls), 0);
   return a;
 }
 
@@ -61,8 +149,6 @@ void close_context(Context& c) {
   c.blocks.clear();
   c.arrays.clear();
 }
-
-using entry_fn = void (*)(int, mxArray*[], int, const mxArray*[]);
 
 void* module(const std::string& name) {
   static std::map<std::string, void*> loaded;
@@ -104,25 +190,45 @@ Array uint16s(size_t m, size_t n, const std::vector<uint16_t>& vals) {
   for (size_t i = 0; i < vals.size() && i < a->u16.size(); ++i) a->u16[i] = vals[i];
   return own(a);
 }
-Array complex_matrix(size_t m, size_t n) {
+Array complex_matrix(size_t m, size_t n, const std::vector<double>& vals) {
   mxArray* a = new_array(mxDOUBLE_CLASS, m, n);
+  for (size_t i = 0; i < vals.size() && i < a->re.size(); ++i) a->re[i] = vals[i];
   a->complex = true;
   a->im.assign(m * n, 1.0);
   return own(a);
 }
-Array sparse_matrix(size_t m, size_t n) {
+Array sparse_matrix(size_t m, size_t n, const std::vector<double>& vals) {
   // Storage of a sparse array is not a full column-major block; a plug-in
-  // that reads it as one must be caught, so no elements are kept.
+  // that reads it as one must be caught, so only the nonzeros are kept.
   mxArray* a = new_array(mxDOUBLE_CLASS, m, n);
   a->sparse = true;
   a->re.clear();
+  for (size_t i = 0; i < vals.size() && i < m * n; ++i)
+    if (vals[i] != 0) a->re.push_back(vals[i]);
+  a->re.shrink_to_fit();
   return own(a);
 }
 Array of_class(mxClassID cls, size_t m, size_t n) { return own(new_array(cls, m, n)); }
+Array typed(mxClassID cls, size_t m, size_t n, const std::vector<double>& vals) {
+  mxArray* a = new_array(cls, m, n);
+  for (size_t i = 0; i < vals.size() && i < m * n; ++i) {
+    if (cls == mxDOUBLE_CLASS) a->re[i] = vals[i];
+    if (cls == mxUINT16_CLASS) a->u16[i] = to_integer<uint16_t>(vals[i]);
+    if (cls == mxCHAR_CLASS) a->chars[i] = static_cast<char>(to_integer<uint8_t>(vals[i]));
+    if (!a->bytes.empty()) put_byte_element(a, i, vals[i]);
+  }
+  return own(a);
+}
 
 std::vector<double> values(const mxArray* a) {
   if (!a) return {};
   if (a->cls == mxUINT16_CLASS) return std::vector<double>(a->u16.begin(), a->u16.end());
+  if (a->cls == mxCHAR_CLASS) return std::vector<double>(a->chars.begin(), a->chars.end());
+  if (a->cls != mxDOUBLE_CLASS) {
+    std::vector<double> v(byte_size(a->cls) ? a->bytes.size() / byte_size(a->cls) : 0);
+    for (size_t i = 0; i < v.size(); ++i) v[i] = byte_element(a, i);
+    return v;
+  }
   return a->re;
 }
 std::vector<double> values(const Array& a) { return values(a.get()); }
@@ -154,7 +260,10 @@ size_t Scope::blocks_left() const { return contexts.back()->blocks.size(); }
 long Scope::interrupt_checks() const { return contexts.back()->checks; }
 
 Result call(const std::string& name, int nlhs, const std::vector<Array>& args) {
-  auto fn = reinterpret_cast<entry_fn>(symbol(name, "mexFunction"));
+  return call(reinterpret_cast<entry_fn>(symbol(name, "mexFunction")), nlhs, args);
+}
+
+Result call(entry_fn fn, int nlhs, const std::vector<Array>& args) {
   Result r;
   const size_t slots = static_cast<size_t>(nlhs < 1 ? 1 : nlhs);
   std::vector<mxArray*> plhs(slots + guard_slots, nullptr);
@@ -182,6 +291,7 @@ Result call(const std::string& name, int nlhs, const std::vector<Array>& args) {
   r.output = c.output;
   r.blocks_left = c.blocks.size();
   r.bad_frees = c.bad_frees;
+  r.allocations = c.calloc_count;
   r.interrupt_checks = c.checks;
   return r;
 }
@@ -192,19 +302,30 @@ using host::current;
 
 extern "C" {
 
-double* mxGetPr(const mxArray* a) { return const_cast<double*>(a->re.data()); }
+// Like the real host, the start of the raw elements of any class; Octave
+// aborts on the data of a function handle.
+double* mxGetPr(const mxArray* a) { return static_cast<double*>(mxGetData(a)); }
 void* mxGetData(const mxArray* a) {
+  if (a->cls == mxFUNCTION_CLASS) {
+    std::fputs("own host: data of a function handle asked for; the real host aborts here\n", stderr);
+    std::abort();
+  }
   if (a->cls == mxUINT16_CLASS) return const_cast<uint16_t*>(a->u16.data());
   if (a->cls == mxCHAR_CLASS) return const_cast<char*>(a->chars.data());
+  if (a->cls != mxDOUBLE_CLASS) return const_cast<unsigned char*>(a->bytes.data());
   return const_cast<double*>(a->re.data());
 }
 size_t mxGetM(const mxArray* a) { return a->m; }
 size_t mxGetN(const mxArray* a) { return a->n; }
 size_t mxGetNumberOfElements(const mxArray* a) { return a->m * a->n; }
 double mxGetScalar(const mxArray* a) {
+  // Octave ends the call when the array has no numeric value.
+  if (a->cls == mxCELL_CLASS || a->cls == mxSTRUCT_CLASS || a->cls == mxFUNCTION_CLASS)
+    throw host::plugin_error(std::string("wrong type argument '") + host::class_name(a->cls) + "'");
   if (a->m * a->n == 0) return 0.0;
   if (a->cls == mxUINT16_CLASS) return a->u16[0];
   if (a->cls == mxCHAR_CLASS) return static_cast<unsigned char>(a->chars[0]);
+  if (a->cls != mxDOUBLE_CLASS) return host::byte_element(a, 0);
   return a->re.empty() ? 0.0 : a->re[0];
 }
 

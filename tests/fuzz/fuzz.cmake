@@ -1,0 +1,27 @@
+# A coverage-guided fuzzer per plug-in (configure with clang, -DSANITIZE=ON and
+# -DFUZZ=ON): fuzz/NAME_fuzz links the plug-in's own sources, instrumented, with
+# the own host and the argument decoder.  ctest replays each seed corpus and
+# fuzzes a few seconds from a fixed seed; `make fuzz` runs them longer.
+find_package(OpenMP REQUIRED)
+add_compile_options(-fsanitize=fuzzer-no-link)
+set(FUZZ_TEST_SECONDS 4 CACHE STRING "Seconds each fuzzer runs under ctest")
+set(fuzz_dir ${CMAKE_SOURCE_DIR}/tests/fuzz)
+
+add_library(fuzz_common OBJECT ${fuzz_dir}/harness.cpp ${fuzz_dir}/decoder.cpp ${fuzz_dir}/targets.cpp
+                               ${CMAKE_SOURCE_DIR}/host/host.cpp)
+target_include_directories(fuzz_common PRIVATE ${CMAKE_SOURCE_DIR}/host ${CMAKE_SOURCE_DIR}/host/mex ${fuzz_dir})
+add_custom_target(fuzzers)
+
+# add_fuzzer(NAME sources...): the fuzzer of plug-in NAME built from its sources.
+function(add_fuzzer name)
+  set(named ${CMAKE_BINARY_DIR}/fuzz/${name}_name.cpp)
+  file(GENERATE OUTPUT ${named} CONTENT "extern const char fuzz_plugin_name[] = \"${name}\";\n")
+  add_executable(${name}_fuzz ${ARGN} ${named} $<TARGET_OBJECTS:fuzz_common>)
+  target_include_directories(${name}_fuzz PRIVATE ${PLUGIN_INCLUDES} ${CMAKE_SOURCE_DIR}/host/mex)
+  target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name}_fuzz PRIVATE OpenMP::OpenMP_CXX dl)
+  set_target_properties(${name}_fuzz PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  add_dependencies(fuzzers ${name}_fuzz)
+  add_test(NAME fuzz_${name} COMMAND ${fuzz_dir}/run ${CMAKE_BINARY_DIR} ${FUZZ_TEST_SECONDS} 1 ${name})
+  set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT 120)
+endfunction()

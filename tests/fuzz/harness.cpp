@@ -1,0 +1,65 @@
+// libFuzzer entry: one decoded call of the plug-in linked into this program.
+// Besides the sanitizers, a call must end in a result or one of the plug-in's
+// messages, leave no slot written past max(nlhs, 1), no scratch block behind
+// (beyond those the host reclaims by design), free only its own blocks, fill
+// every documented result asked for, and leave its arguments unchanged.
+// FUZZ_SHOW=1 prints each decoded call and how it ended.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "fuzz.h"
+
+namespace {
+
+// Raised by the real host when an unchecked argument has no numeric value.
+bool host_type_error(const std::string& msg) { return msg.rfind("wrong type argument", 0) == 0; }
+
+bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
+void show(const fuzz::target& t, const fuzz::decoded_call& c) {
+  std::fprintf(stderr, "%s: %zu arguments, %d results, mxCalloc %ld fails\n", t.name.c_str(), c.args.size(),
+               c.nlhs, c.fail_at);
+  for (size_t i = 0; i < c.notes.size(); ++i) std::fprintf(stderr, "  %zu: %s\n", i + 1, c.notes[i].c_str());
+}
+
+[[noreturn]] void finding(const fuzz::target& t, const fuzz::decoded_call& c, const std::string& what) {
+  show(t, c);
+  std::fprintf(stderr, "FINDING in %s: %s\n", t.name.c_str(), what.c_str());
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool verbose = std::getenv("FUZZ_SHOW") != nullptr;
+  const fuzz::target& t = fuzz::this_target();
+  const fuzz::decoded_call c = fuzz::decode(data, size, t);
+  std::vector<std::vector<double>> before;
+  for (const host::Array& a : c.args) before.push_back(host::values(a));
+
+  // The trainers draw from rand(); a fixed start makes every input repeatable.
+  std::srand(1);
+  host::fail_calloc_at(c.fail_at);
+  if (verbose) show(t, c);
+  const host::Result r = host::call(&mexFunction, c.nlhs, c.args);
+  if (verbose) std::fprintf(stderr, "  -> %s\n", r.ok ? "result" : r.error.c_str());
+
+  if (!r.guards_intact) finding(t, c, "result slot written past max(nlhs, 1)");
+  if (r.bad_frees) finding(t, c, "mxFree of a pointer the call did not allocate");
+  for (size_t i = 0; i < c.args.size(); ++i)
+    if (!same_bits(before[i], host::values(c.args[i]))) finding(t, c, "argument " + std::to_string(i + 1) + " changed");
+  if (r.ok) {
+    if (r.blocks_left > t.blocks_kept) finding(t, c, std::to_string(r.blocks_left) + " scratch blocks left behind");
+    const size_t asked = std::min<size_t>(std::max(c.nlhs, 1), t.results);
+    for (size_t i = 0; i < asked; ++i)
+      if (!r.out[i]) finding(t, c, "result " + std::to_string(i + 1) + " asked for but not set");
+  } else if (!host_type_error(r.error) &&
+             std::find(t.messages.begin(), t.messages.end(), r.error) == t.messages.end()) {
+    finding(t, c, "ended with an unknown message: " + r.error);
+  }
+  return 0;
+}

@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the plug-in fuzzers: valid calls of every plug-in,
+encoded in the decoder's input layout (see decoder.cpp).  Run it again after a
+change of that layout:  python3 tests/fuzz/make_seeds.py"""
+import math
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+N, D = 4, 2  # the sizes the shapes refer to
+SIZES = (N - 1) + 8 * (D - 1)
+TABLE = {1e-3: 8, 1e-9: 10, math.inf: 13, 0.5: 4, 0.1: 37, 100: 38, 0.25: 46}
+SHAPES = {'0x0': 0, '1x1': 1, '1xn': 2, 'nx1': 3, 'nxn': 4, 'dxn': 5, '1x2': 6, 'dx1': 11}
+WORDS = ['linear', 'poly', 'rbf', 'sigmoid', 'mdm', 'imdm', 'sca', 'scas', 'scamv']
+
+
+def value(x):
+    if x in TABLE:
+        return TABLE[x]
+    assert x == int(x) and -64 <= x <= 63, x
+    return int(x) + 112
+
+
+def real(shape, values=(), cls=0):
+    """A double (or other class) argument, a value per element."""
+    return [cls, SHAPES[shape]] + [value(v) for v in values]
+
+
+def const(shape, v, cls=0):
+    return [cls, SHAPES[shape] | 0x80, value(v)]
+
+
+def labels(shape, cls=0):
+    return [cls, SHAPES[shape] | 0xC0]
+
+
+def word(w):
+    return [13, WORDS.index(w)]
+
+
+def call(nlhs, *args):
+    out = [len(args), nlhs, 0, SIZES]
+    for a in args:
+        out += a
+    return bytes(out)
+
+
+X = real('dxn', [1, 2, -1, 0, 3, -2, 0.5, 1])
+H = real('nxn', [4, 1, 0, 1, 1, 3, 1, 0, 0, 1, 5, 2, 1, 0, 2, 4])
+f = real('1xn', [-1, -2, 1, -1])
+zeros = const('nx1', 0)
+s = lambda v: real('1x1', [v])
+
+SEEDS = {
+    'kernel': [call(1, X, word('rbf'), s(1)), call(1, X, real('dxn', [0, 1, 1, 0, 2, 2, -1, 3]), word('poly'),
+                                                    real('1x2', [2, 1])),
+               call(1, X, word('linear'), real('0x0')), call(1, X, X, word('sigmoid'), real('1x2', [1, 0]))],
+    'featmap': [call(1, X, real('nx1', [1, -1, 0.5, 0]), s(0.5), X, word('linear'), s(0)),
+                call(1, X, const('nxn', 1), const('nx1', 0), X, word('poly'), real('1x2', [2, 1])),
+                call(1, X, real('nx1', [1, -1, 0.5, 0]), s(0), X, word('rbf'), s(1)),
+                call(1, X, real('nx1', [1, -1, 0.5, 0]), s(0), X, word('sigmoid'), real('1x2', [1, 0]))],
+    'selfsim': [call(1, X, word(k), a) for k, a in
+                [('linear', s(0)), ('poly', real('1x2', [2, 1])), ('rbf', s(1)), ('sigmoid', real('1x2', [1, 0]))]],
+    'seqtrain': [call(6, X, labels('1xn'), word('rbf'), s(1), s(10)),
+                 call(6, X, labels('nx1'), word('linear'), s(0), real('1x2', [1, 10]), s(1e-3), s(1e-3)),
+                 call(2, X, labels('1xn'), word('poly'), real('1x2', [2, 1]), s(1), s(1e-3), s(1e-3), zeros, s(0)),
+                 call(6, X, labels('1xn'), word('sigmoid'), real('1x2', [0.5, 0]), const('1xn', 1))],
+    'lintrain': [call(6, real('1xn', [1, -1, 2, -2]), labels('1xn'), s(10), s(1e-3), s(1e-3)),
+                 call(2, real('1xn', [1, 3, 2, -2]), labels('nx1'), s(0.5), s(1e-3), s(1e-3))],
+    'neighvote': [call(1, X, X, labels('1xn'), s(1)), call(1, X, X, real('1xn', [1, 2, 3, 2]), s(3))],
+    'hullgap': [call(5, H, const('1xn', 0), labels('1xn'), word('mdm'), s(100), s(0), s(1e-3), s(math.inf), s(0)),
+                call(5, H, f, labels('nx1'), word('imdm'), s(100), s(0), s(1e-3), s(math.inf), s(1))],
+    'posfit': [call(5, H, f, word('sca'), s(100), s(0), s(1e-3), s(1e-3), s(0)),
+               call(5, H, f, word('scas'), s(100), s(0), s(1e-3), s(1e-3), s(1))],
+    'boxqp': [call(6, H, f, s(1), word(w), s(100), s(0), s(1e-3), s(1e-3), s(v), zeros, f)
+              for w, v in [('sca', 0), ('scas', 1), ('scamv', 0)]],
+    'simplexqp': [call(5, H, f, s(1), labels('1xn', cls=10), zeros, s(100), s(0), s(1e-3), s(0)),
+                  call(5, H, f, s(2), const('1xn', 1, cls=10), zeros, s(100), s(0), s(1e-3), s(1))],
+    'pairstep': [call(5, H, f, real('1xn', [1, -1, 1, -1]), s(0), zeros, const('nx1', 10), zeros, f, s(100),
+                      s(1e-3), s(v)) for v in (0, 1)],
+}
+
+for name, seeds in SEEDS.items():
+    folder = os.path.join(HERE, 'corpus', name)
+    os.makedirs(folder, exist_ok=True)
+    for k, seed in enumerate(seeds, 1):
+        with open(os.path.join(folder, 'seed-%d' % k), 'wb') as out:
+            out.write(seed)

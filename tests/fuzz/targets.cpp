@@ -1,0 +1,109 @@
+// The plug-ins as their fuzzers see them: documented argument and result
+// counts, the scratch blocks the host reclaims by design (the kernel name
+// buffer, seqtrain's box bounds, simplexqp's slacks), the arguments to bound,
+// and every message a call may end with.
+#include <cstdlib>
+#include <cstdio>
+
+#include "fuzz.h"
+
+// Set by the build for each fuzzer.
+extern const char fuzz_plugin_name[];
+
+namespace fuzz {
+namespace {
+
+using strings = std::vector<std::string>;
+
+strings operator+(strings a, const strings& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const strings kernel_arg = {"Kernel argument must be a real array of at least 1 value.",
+                            "Kernel argument must be a real array of at least 2 values."};
+const strings one_data_set = strings{"Input data must be a real matrix.", "Improper kernel identifier.",
+                                     "Sparse input data is not supported."} +
+                             kernel_arg;
+const strings qp_frame = {"Incorrect number of input arguments.", "Matrix H mast be squared.",
+                          "Matrix H must be a real full double matrix.", "Not enough memory."};
+const strings solver_name = {"Solver must be a string.", "Unknown QP solver identifier!"};
+
+const target targets[] = {
+    {"kernel", 4, 1, 1, {},
+     strings{"Wrong number of input arguments.", "Input dataA must be a real matrix.",
+             "Input dataB must be a real matrix.", "Inputs dataA and dataB must have the same number of rows."} +
+         one_data_set},
+    {"featmap", 6, 1, 1, {},
+     strings{"Wrong number of input arguments.", "Input Alpha must be a real matrix.", "Input b must be a real vector.",
+             "Number of rows of Alpha must equal to size of vector b.", "Sparse input Alpha is not supported.",
+             "Input b must be a full vector of as many values as Alpha has columns.",
+             "Input vectors must be a real full matrix with as many rows as data and at least as many columns "
+             "as Alpha has rows."} +
+         one_data_set},
+    {"selfsim", 3, 1, 1, {}, strings{"Improper number of input arguments."} + one_data_set},
+    {"seqtrain", 9, 6, 2, {{5, bound::tolerance}, {6, bound::tolerance}},
+     strings{"Not enough input arguments.", "Input X must be a real matrix.", "Input I must be a real vector.",
+             "Improper kernel identifier.", "Improper input argument C.", "Improper argument C.",
+             "Input eps must be a scalar.", "Input tol must be a scalar.", "Input Alpha must be a vector.",
+             "Input bias must be a scalar.", "Not enough memory.", "Not enough memory for error cache.",
+             "Input X must be a real full double matrix.", "Input X must not contain NaN or Inf.",
+             "Input I must be a real full double vector with one label per column of X.",
+             "Input I must not contain NaN or Inf.", "Input C must be a real full double vector.",
+             "Input C must not contain NaN or Inf.", "Input C must not be negative.",
+             "Kernel argument must not contain NaN or Inf.", "Inputs eps and tol must be finite.",
+             "Input Alpha must be a real full double vector with one value per column of X.",
+             "Input Alpha must not contain NaN or Inf.", "Input bias must be finite."} +
+         kernel_arg},
+    {"lintrain", 5, 6, 0, {{3, bound::tolerance}, {4, bound::tolerance}},
+     {"Incorrect number of input arguments.", "Not enough output arguments.", "Not enough memory.",
+      "Input X must be a real full double row.", "Input X must not contain NaN or Inf.",
+      "Input I must be a real full double vector with one label per value of X.",
+      "Input I must not contain NaN or Inf.", "Inputs C, eps and tol must be real scalars.",
+      "Inputs C, eps and tol must be finite."}},
+    {"neighvote", 4, 1, 0, {},
+     {"Dimension of training and testing data differs.", "Incorrect number of input arguments.",
+      "Not enough memory for error cache.", "Query data must be a real full double matrix.",
+      "Training data must be a real full double matrix.",
+      "Training labels must be a real full double vector with one label per training vector.",
+      "Training labels must be finite numbers within integer range.", "Input K must be a real scalar.",
+      "K must be between 1 and the number of training vectors."}},
+    {"hullgap", 9, 5, 0, {{4, bound::iterations}},
+     qp_frame + solver_name +
+         strings{"Vector is of wrong size.", "Vector c must be a real full double vector.",
+                 "Vector y must be a real full double vector.",
+                 "Vector y must hold only labels 1 and 2, each at least once.",
+                 "Vector c must not contain NaN or Inf."}},
+    {"posfit", 8, 5, 0, {{3, bound::iterations}},
+     qp_frame + solver_name +
+         strings{"Vector f is of wrong size.", "Vector f must be a real full double vector.",
+                 "Vector f must not contain NaN or Inf."}},
+    {"boxqp", 11, 6, 0, {{4, bound::iterations}},
+     qp_frame + solver_name +
+         strings{"Vector f is of wrong size.", "Input f must be a real full double vector.",
+                 "Input x0 must be a real full double vector of n values.",
+                 "Input g0 must be a real full double vector of n values."}},
+    {"simplexqp", 9, 5, 1, {{5, bound::iterations}},
+     qp_frame + strings{"Vector f is of wrong size.", "Vector I is of wrong size.", "Vector x0 is of wrong size.",
+                        "Input f must be a real full double vector.", "Vector I must be a uint16 array.",
+                        "Labels in I must be at least 1.", "Input x0 must be a real full double vector."}},
+    {"pairstep", 11, 5, 0, {{8, bound::iterations}},
+     qp_frame + strings{"Vector f must hold n real doubles.", "Vector a must hold n real doubles.",
+                        "Vector LB must hold n real doubles.", "Vector UB must hold n real doubles.",
+                        "Vector x0 must hold n real doubles.", "Vector g0 must hold n real doubles.",
+                        "Vector a must not contain zeros."}},
+};
+
+}  // namespace
+
+const target& this_target() {
+  static const target* found = [] {
+    for (const target& t : targets)
+      if (t.name == fuzz_plugin_name) return &t;
+    std::fprintf(stderr, "no fuzz target named %s\n", fuzz_plugin_name);
+    std::abort();
+  }();
+  return *found;
+}
+
+}  // namespace fuzz

@@ -7,7 +7,7 @@ SHELL := /bin/bash
 OCTAVE := set -o pipefail; octave-cli --no-gui --norc --quiet
 QUIET_EXIT := 2> >(grep -v 'ignoring const execution_exception& while preparing to exit' >&2)
 
-.PHONY: all deps build asan test demo bench clean
+.PHONY: all deps build asan test demo package bench clean
 
 all: build
 
@@ -29,8 +29,13 @@ test: deps
 	$(MAKE) build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Tables on the console, pictures as PNG files under $(BUILD)/demo.
 demo: deps build
-	$(OCTAVE) --eval "addpath('$(BUILD)/octave'); kmdemo('data/breast_cancer.csv')" $(QUIET_EXIT)
+	$(OCTAVE) --eval "addpath('$(BUILD)/octave'); kmdemo('data/breast_cancer.csv', '$(BUILD)/demo')" $(QUIET_EXIT)
+
+# The Octave package $(BUILD)/kernelbox-VERSION.tar.gz, for pkg install.
+package:
+	package/assemble $(BUILD)
 
 bench: deps build
 	$(OCTAVE) --eval "addpath('$(BUILD)/octave'); addpath('bench'); run_benchmarks" $(QUIET_EXIT)

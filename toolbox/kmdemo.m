@@ -1,20 +1,37 @@
-function kmdemo(datafile)
+function kmdemo(datafile, outdir)
 % KMDEMO  The toolbox's main job on the breast-cancer data.
 %
-%   kmdemo(DATAFILE) reads the Wisconsin diagnostic breast-cancer data
-%   (default 'data/breast_cancer.csv'), standardises its 30 features, holds out
-%   every fourth example as a test split and runs each demo section of the
-%   toolbox on it: kernel evaluation, classification, and the QP solvers.
+%   kmdemo reads the Wisconsin diagnostic breast-cancer data, standardises its
+%   30 features, holds out every fourth example as a test split and runs each
+%   demo section of the toolbox on it: kernel evaluation, classification,
+%   model selection, and the QP solvers.  Tables go to the console; the
+%   pictures (decision regions, class hulls, solver convergence, the
+%   cross-validation heat-map) appear on the screen when there is one.
+%
+%   kmdemo(DATAFILE) reads DATAFILE instead of the copy beside this file (or,
+%   without one, data/breast_cancer.csv).  kmdemo(DATAFILE, OUTDIR) writes the
+%   pictures as PNG files to OUTDIR (created if needed), also without a
+%   display, and names them at the end.
 %
 %   Example:
-%     addpath('build/octave'); kmdemo('data/breast_cancer.csv')
+%     addpath('build/octave'); kmdemo('data/breast_cancer.csv', 'build/demo')
 
-  if nargin < 1
-    datafile = fullfile('data', 'breast_cancer.csv');
+  if nargin < 1 || isempty(datafile)
+    datafile = fullfile(fileparts(mfilename('fullpath')), 'breast_cancer.csv');
+    if ~exist(datafile, 'file')
+      datafile = fullfile('data', 'breast_cancer.csv');
+    end
+  end
+  d.outdir = '';
+  if nargin >= 2
+    d.outdir = outdir;
+    if ~exist(outdir, 'dir')
+      mkdir(outdir);
+    end
   end
   raw = dlmread(datafile, ',', 1, 0);
   X = raw(:, 1:end-1)';              % 30 x 569, one example per column
-  labels = 2 - raw(:, end)';         % malignant -> 1, benign -> 2
+  labels = 1 + raw(:, end)';         % malignant (0) -> 1, benign (1) -> 2
   mu = mean(X, 2);
   sd = std(X, 0, 2);
   X = (X - mu) ./ sd;
@@ -30,11 +47,15 @@ function kmdemo(datafile)
 
   printf('Breast-cancer data: %d examples, %d features (standardised); %d for training, %d held out.\n\n', ...
          columns(X), rows(X), columns(d.Xtr), columns(d.Xte));
-  sections = {'kmdemo_kernels', 'kmdemo_classify', 'kmdemo_hull_nnls', 'kmdemo_svm_qp'};
+  sections = {'kmdemo_kernels', 'kmdemo_classify', 'kmdemo_grid', 'kmdemo_hull_nnls', 'kmdemo_svm_qp'};
+  files = {};
   for k = 1:numel(sections)
-    if exist(sections{k}, 'file')
-      feval(sections{k}, d);
-      printf('\n');
-    end
+    files = [files, feval(sections{k}, d)];
+    printf('\n');
+  end
+  files = files(~cellfun(@isempty, files));
+  if ~isempty(files)
+    printf('Pictures:\n');
+    printf('  %s\n', files{:});
   end
 end

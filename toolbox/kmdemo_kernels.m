@@ -1,12 +1,14 @@
-function kmdemo_kernels(d)
+function files = kmdemo_kernels(d)
 % KMDEMO_KERNELS  Demo section: kernel matrices, diagonals and a projection.
 %
 %   kmdemo_kernels(D) takes the struct of KMDEMO (D.X: standardised features,
 %   one example per column) and computes the kernel matrices of the four
 %   kernels with KERNEL, their diagonals with SELFSIM and a kernel projection
 %   with FEATMAP, checking each against Octave's own vectorised formulas
-%   (differences are judged relative to the size of the values).
+%   (differences are judged relative to the size of the values).  It draws
+%   no picture: FILES is empty.
 
+  files = {};
   X = d.X;
   [dim, n] = size(X);
   G = X' * X;

@@ -1,4 +1,4 @@
-function kmdemo_svm_qp(d)
+function files = kmdemo_svm_qp(d)
 % KMDEMO_SVM_QP  The SVM dual solved by the QP plug-ins (demo section of KMDEMO).
 %
 %   kmdemo_svm_qp(D) takes the training split D.Xtr (d x n) with labels D.ytr
@@ -6,15 +6,16 @@ function kmdemo_svm_qp(d)
 %     min 0.5*a'*H*a - sum(a),  H = (y*y').*K,  y = 3 - 2*labels,  0 <= a <= C,
 %   solves it with bias (the equality y'*a = 0) by PAIRSTEP and without bias
 %   by BOXQP ('sca', 'scas', 'scamv'), and prints objectives, iterations and
-%   the number of matrix elements each solver read.
+%   the number of matrix elements each solver read.  It draws the primal and
+%   dual values BOXQP records per iteration (see KMDEMO_PICTURE).
 
   C = 10;
   sigma = 3;
   tolKKT = 1e-3;
   y = 3 - 2 * d.ytr(:);
   n = numel(y);
-  K = kernel(d.Xtr, 'rbf', sigma);
-  H = (y * y') .* K;
+  H = kernel(d.Xtr, 'rbf', sigma);
+  H .*= y; H .*= y';                    % (y*y').*K in place, without an n x n temporary
   f = -ones(n, 1);
   x0 = zeros(n, 1);
 
@@ -28,23 +29,40 @@ function kmdemo_svm_qp(d)
   row('pairstep (with bias)', a, flag, t, acc, toc);
   printf('    |y''*a| = %.2e, support vectors: %d, at C: %d\n', abs(y' * a), nnz(a > 0), nnz(a == C));
 
-  for s = {'sca', 'scas', 'scamv'}
+  names = {'sca', 'scas', 'scamv'};
+  hists = cell(1, 3);
+  for k = 1:3
     tic;
-    [a, flag, t, acc] = boxqp(H, f, C, s{1}, Inf, 0, 0, tolKKT, 0, x0, f);
-    row(['boxqp ' s{1} ' (no bias)'], a, flag, t, acc, toc);
+    [a, flag, t, acc, hists{k}] = boxqp(H, f, C, names{k}, Inf, 0, 0, tolKKT, 0, x0, f);
+    row(['boxqp ' names{k} ' (no bias)'], a, flag, t, acc, toc);
   end
 
-  if exist('seqtrain', 'file') == 3
-    try
-      tic;
-      [alpha, bias, nsv, kercnt] = seqtrain(d.Xtr, d.ytr, 'rbf', sigma, C, 1e-3, tolKKT);
-      secs = toc;
-      alpha = alpha(:);
-      printf('  %-22s %14.6f %10s %14d %8s %9.3f   (access: kernel evaluations)\n', ...
-             'seqtrain (with bias)', 0.5 * alpha' * H * alpha - sum(alpha), '-', kercnt, '-', secs);
-    catch err
-      printf('  seqtrain: %s\n', err.message);
-    end
-  end
+  tic;
+  [alpha, bias, nsv, kercnt] = seqtrain(d.Xtr, d.ytr, 'rbf', sigma, C, 1e-3, tolKKT);
+  secs = toc;
+  printf('  %-22s %14.6f %10s %14d %8s %9.3f   (access: kernel evaluations)\n', ...
+         'seqtrain (with bias)', 0.5 * alpha' * H * alpha - sum(alpha), '-', kercnt, '-', secs);
   printf('  The bias-free problem drops y''*a = 0, so its minimum is lower or equal.\n');
+  files = {kmdemo_picture(d, 'boxqp_convergence', @() draw_convergence(names, hists, n, sigma, C))};
+end
+
+function draw_convergence(names, hists, n, sigma, C)
+  % 'scamv' records only its last iteration, so only 'sca' and 'scas' are drawn.
+  colors = [0.8 0 0; 0 0.3 0.8];
+  h = [];
+  labels = {};
+  for k = 1:2
+    t = 1:columns(hists{k}) - 1;
+    h(end + 1) = semilogx(t, hists{k}(1, 2:end), '-', 'color', colors(k, :), 'linewidth', 1.5);
+    hold on;
+    h(end + 1) = semilogx(t, hists{k}(2, 2:end), '--', 'color', colors(k, :), 'linewidth', 1.5);
+    labels = [labels, {[names{k} ': primal Q_P (UB)'], [names{k} ': dual Q_D (LB)']}];
+  end
+  hold off;
+  opt = hists{1}(1, end);
+  ylim(opt + [-1 1] * 0.5 * abs(opt));
+  legend(h, labels, 'location', 'southeast');
+  title(sprintf('boxqp on the bias-free SVM dual: n = %d, rbf \\sigma = %g, C = %g', n, sigma, C));
+  xlabel('iteration');
+  ylabel('objective bounds');
 end

@@ -17,7 +17,7 @@
 %!   for j = 1:numel(widths)
 %!     [status, out] = system(sprintf('svm-train -s 0 -t 2 -g %.17g -c %.17g -v %d %s', ...
 %!                                    1 / (2 * widths(j)^2), Cs(i), n, file));
-%!     assert(status, 0, out);
+%!     assert(status == 0, '%s', out);
 %!     tok = regexp(out, 'Cross Validation Accuracy = ([0-9.]+)%', 'tokens', 'once');
 %!     assert(round(acc(i, j) * n), round(str2double(tok{1}) / 100 * n), sprintf('C = %g, width = %g', Cs(i), widths(j)));
 %!   end

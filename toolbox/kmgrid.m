@@ -10,8 +10,9 @@ function [acc, best] = kmgrid(X, labels, Cs, widths, folds, procs)
 %     Cs      the box bounds C to try (positive).
 %     widths  the rbf widths sigma to try (positive).
 %     folds   number of folds k, 2 <= k <= n (default 5).
-%     procs   processes that train the folds side by side (default: one per
-%             core, at most k, when the parallel package loads; 1 = serial).
+%     procs   processes that train the folds side by side, at most k
+%             (default: one per core); more than one needs the parallel
+%             package, without it the folds run one after the other.
 %
 %   Results:
 %     acc     numel(Cs) x numel(widths): acc(i,j) is the fraction of the n
@@ -75,7 +76,7 @@ function [acc, best] = kmgrid(X, labels, Cs, widths, folds, procs)
     error('kmgrid: folds must be an integer from 2 to the number of examples (%d).', n);
   end
   if nargin < 6
-    procs = default_procs(folds);
+    procs = nproc();
   elseif ~is_count(procs) || procs < 1
     error('kmgrid: procs must be a positive integer.');
   end
@@ -97,7 +98,8 @@ function [acc, best] = kmgrid(X, labels, Cs, widths, folds, procs)
   restore = onCleanup(@() restore_seed(caller_seed));
   % A function file, not a subfunction: the worker processes look it up by name.
   work = @(f) kmgrid_fold(X, labels, fold == f, Cs, widths, f);
-  if procs > 1 && exist('parcellfun') == 2
+  procs = min(procs, folds);
+  if procs > 1 && parallel_loaded()
     counts = parcellfun(procs, work, num2cell(1:folds), 'UniformOutput', false, 'VerboseLevel', 0);
   else
     counts = arrayfun(work, 1:folds, 'UniformOutput', false);
@@ -108,14 +110,15 @@ function [acc, best] = kmgrid(X, labels, Cs, widths, folds, procs)
   best = sortrows([Cs(i)', widths(j)'], [1 -2])(1, :);
 end
 
-function procs = default_procs(folds)
-  procs = 1;
-  try
-    if exist('parcellfun') ~= 2
+function ok = parallel_loaded()
+  % parcellfun comes with the parallel package: load it when it is installed.
+  ok = exist('parcellfun') == 2;
+  if ~ok
+    try
       pkg('load', 'parallel');
+      ok = true;
+    catch
     end
-    procs = min(nproc(), folds);
-  catch
   end
 end
 

@@ -1,44 +1,9 @@
 // Y = featmap(data, Alpha, b, vectors, ker, arg): projection of data onto
 // kernel expansions, Y(k, i) = b(k) + sum_j Alpha(j, k) * k(x_i, s_j).
 #include "args.h"
+#include "kernel_batch.h"
 #include "kernel_fun.h"
 #include "mex.h"
-
-namespace {
-
-// Adds the contribution of expansion vector j, kernel value v, to Y(:, i).
-void add_vector(double* Y, long i, long j, double v, const double* Alpha, long m, long p) {
-  for (long k = 0; k < p; ++k) {
-    double a = Alpha[j + k * m];
-    if (a != 0.0) Y[k + i * p] += v * a;
-  }
-}
-
-// Expansion vectors are taken in ascending order for every example, so each
-// Y(k, i) receives its terms in the order j = 0, 1, ..., m - 1.
-void project_all(double* Y, const double* Alpha, const double* b, long n, long m, long p) {
-  for (long i = 0; i < n; ++i)
-    for (long k = 0; k < p; ++k) Y[k + i * p] = b[k];
-
-  double* packed = new_packed_block();
-  if (!packed) {
-    for (long i = 0; i < n; ++i)
-      for (long j = 0; j < m; ++j) add_vector(Y, i, j, kernel(i, j), Alpha, m, p);
-    return;
-  }
-  double v[kernel_lanes];
-  for (long j0 = 0; j0 < m; j0 += kernel_lanes) {
-    long count = m - j0 < kernel_lanes ? m - j0 : kernel_lanes;
-    pack_columns(packed, j0, count);
-    for (long i = 0; i < n; ++i) {
-      kernel_block(i, packed, count, v);
-      for (long l = 0; l < count; ++l) add_vector(Y, i, j0 + l, v[l], Alpha, m, p);
-    }
-  }
-  mxFree(packed);
-}
-
-}  // namespace
 
 void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs != 6) mexErrMsgTxt("Wrong number of input arguments.");
@@ -69,5 +34,5 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   dataB = mxGetPr(vectors);
   dim = static_cast<long>(mxGetM(data));
   plhs[0] = mxCreateDoubleMatrix(p, n, mxREAL);
-  project_all(mxGetPr(plhs[0]), mxGetPr(Alpha), mxGetPr(b), n, m, p);
+  fill_projection(mxGetPr(plhs[0]), mxGetPr(Alpha), mxGetPr(b), n, m, p);
 }

@@ -13,21 +13,6 @@ long dim;
 long ker_cnt;
 const char* const kernel_name[4] = {"linear", "poly", "rbf", "sigmoid"};
 
-namespace {
-
-// The kernel value from its sum: x.y, or ||x - y||^2 for "rbf".  Shared by
-// kernel() and kernel_block() so both paths give the same bits.
-double kernel_value(double sum) {
-  switch (ker) {
-    case 0: return sum;
-    case 1: return std::pow(sum + arg1[1], arg1[0]);
-    case 2: return std::exp(sum * (-0.5) / (arg1[0] * arg1[0]));
-    case 3: return std::tanh(sum * arg1[0] + arg1[1]);
-    default: return 0.0;
-  }
-}
-
-}  // namespace
 
 int kernel_id(const mxArray* array) {
   if (mxIsChar(array) != 1) return -1;
@@ -100,53 +85,13 @@ void check_kernel_arg(int k, const mxArray* arg) {
   if (count > 0) require_doubles(arg, count, messages[count]);
 }
 
-double* new_packed_block() {
-  size_t count = static_cast<size_t>(dim > 0 ? dim : 1) * kernel_lanes;
-  return static_cast<double*>(mxCalloc(count, sizeof(double)));
-}
-
-void pack_columns(double* packed, long b0, long count) {
-  for (long l = 0; l < count; ++l) {
-    const double* y = dataB + (b0 + l) * dim;
-    for (long i = 0; i < dim; ++i) packed[i * kernel_lanes + l] = y[i];
-  }
-  for (long l = count; l < kernel_lanes; ++l)
-    for (long i = 0; i < dim; ++i) packed[i * kernel_lanes + l] = 0.0;
-}
-
-void kernel_block(long a, const double* packed, long count, double* out) {
-  const double* x = dataA + a * dim;
-  // One accumulator per pair; the lanes are independent, so the compiler may
-  // run them in SIMD registers without reordering any single sum.  Unrolling
-  // the lane loop keeps the accumulators in registers.
-  double sum[kernel_lanes] = {};
-  if (ker == 2) {
-    for (long i = 0; i < dim; ++i) {
-      const double* y = packed + i * kernel_lanes;
-#pragma GCC unroll 8
-      for (long l = 0; l < kernel_lanes; ++l) {
-        double d = x[i] - y[l];
-        sum[l] += d * d;
-      }
-    }
-  } else {
-    for (long i = 0; i < dim; ++i) {
-      const double* y = packed + i * kernel_lanes;
-#pragma GCC unroll 8
-      for (long l = 0; l < kernel_lanes; ++l) sum[l] += x[i] * y[l];
-    }
-  }
-  ker_cnt += count;
-  for (long l = 0; l < count; ++l) out[l] = kernel_value(sum[l]);
-}
-
 namespace {
 
 // Columns summed side by side by kernel_list and kernel_list2.
 constexpr long list_lanes = 4;
 
 // The plain sum of one pair, as kernel() forms it.
-double pair_sum(long a, long b) { return ker == 2 ? sub_dot_prod(a, b) : dot_prod(a, b); }
+double pair_sum(long a, long b) { return kernel_sums_distance() ? sub_dot_prod(a, b) : dot_prod(a, b); }
 
 }  // namespace
 

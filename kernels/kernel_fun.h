@@ -3,6 +3,8 @@
 // the first evaluation of each call.
 #pragma once
 
+#include <cmath>
+
 #include "mex.h"
 
 extern int ker;               // kernel identifier 0..3
@@ -33,23 +35,21 @@ long take_one_data_set(const mxArray* data, const mxArray* id, const mxArray* ar
 // (a full real double array of at least kernel_arg_count(K) elements).
 void check_kernel_arg(int k, const mxArray* arg);
 
-// Batch evaluation.  A block of up to kernel_lanes columns of dataB is copied
-// coordinate-major ("packed"), so that one pass over column a of dataA sums
-// all pairs of the block side by side, each in its own accumulator and in
-// ascending coordinate order: every value is bit-identical to kernel(a, b).
-constexpr long kernel_lanes = 8;
+// The kernel value from a pair sum: x.y, or ||x - y||^2 for "rbf".  Every
+// evaluation path maps its sums through this, so all give the same bits.
+inline double kernel_value(double sum) {
+  switch (ker) {
+    case 0: return sum;
+    case 1: return std::pow(sum + arg1[1], arg1[0]);
+    case 2: return std::exp(sum * (-0.5) / (arg1[0] * arg1[0]));
+    case 3: return std::tanh(sum * arg1[0] + arg1[1]);
+    default: return 0.0;
+  }
+}
 
-// Scratch for one packed block (dim * kernel_lanes doubles), from mxCalloc;
-// null when memory is short (callers then fall back to kernel()).
-double* new_packed_block();
-
-// Packs columns b0 .. b0 + count - 1 of dataB (count <= kernel_lanes); unused
-// lanes are zeroed.
-void pack_columns(double* packed, long b0, long count);
-
-// out[l] = kernel(a, b0 + l) for l < count, b0 and count as given to
-// pack_columns; adds count to ker_cnt.
-void kernel_block(long a, const double* packed, long count, double* out);
+// Whether the kernel's pair sum is the squared distance ("rbf") rather than the
+// dot product.
+inline bool kernel_sums_distance() { return ker == 2; }
 
 // Batch evaluation over a list of columns of dataB, read in place: several
 // pairs are summed side by side, each in its own accumulator and in ascending

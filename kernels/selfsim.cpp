@@ -1,5 +1,6 @@
 // d = selfsim(data, ker, arg): the diagonal of the kernel matrix, k(x_i, x_i).
 #include "args.h"
+#include "kernel_batch.h"
 #include "kernel_fun.h"
 #include "mex.h"
 
@@ -7,6 +8,5 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs != 3) mexErrMsgTxt("Improper number of input arguments.");
   long n = take_one_data_set(prhs[0], prhs[1], prhs[2]);
   plhs[0] = mxCreateDoubleMatrix(n, 1, mxREAL);
-  double* d = mxGetPr(plhs[0]);
-  for (long i = 0; i < n; ++i) d[i] = kernel(i, i);
+  fill_diagonal(mxGetPr(plhs[0]), n);
 }

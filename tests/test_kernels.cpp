@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "host.h"
+#include "kernel_batch.h"
 #include "kernel_fun.h"
+#include "machine_settings.h"
 
 namespace {
 
@@ -157,7 +159,7 @@ TEST(KernelResults, OnlyTheFirstSlotIsWritten) {
     EXPECT_TRUE(r.guards_intact);
     EXPECT_NE(r.out[0], nullptr);
     for (size_t s = 1; s < r.out.size(); ++s) EXPECT_EQ(r.out[s], nullptr);
-    // The identifier buffer is left to the host; the packed block is given back.
+    // The identifier buffer is left to the host; the packed examples are given back.
     EXPECT_EQ(r.blocks_left, 1u);
     EXPECT_EQ(r.bad_frees, 0u);
   }
@@ -211,29 +213,54 @@ TEST(KernelValues, BitIdenticalToThePlainFormula) {
   }
 }
 
-TEST(KernelLibrary, BlockCountsEveryValueOnce) {
+// Threads and vector units change only the time: every plug-in gives the same
+// bits under every setting, on shapes that fill no lane block or tile evenly.
+TEST(KernelValues, SameBitsOnEveryUnitAndThreadCount) {
+  for (long d : {1L, 3L, 50L}) {
+    for (long n : {1L, 7L, 9L, 17L, 1000L}) {
+      const long nB = n + 5, p = 2;
+      const Array A = host::real(d, n, random_values(d * n, 5 * d + n));
+      const Array B = host::real(d, nB, random_values(d * nB, 3 * d + n));
+      auto coefficients = random_values(nB * p, 7);
+      for (size_t j = 0; j < coefficients.size(); j += 3) coefficients[j] = 0;
+      const Array Alpha = host::real(nB, p, coefficients);
+      for (int k = 0; k < 4; ++k) {
+        if (n == 1000 && d == 50 && k % 2 == 1) continue;  // poly and sigmoid add no path of their own
+        const Array id = host::text(names[k]), arg = host::row(args_of[k]);
+        const Args calls[4] = {{A, id, arg}, {A, B, id, arg}, {A, Alpha, host::column({1, -2}), B, id, arg}, {A, id, arg}};
+        const char* plugin[4] = {"kernel", "kernel", "featmap", "selfsim"};
+        for (int c = 0; c < 4; ++c) {
+          auto runs = under_every_setting([&] { return host::values(host::call(plugin[c], 1, calls[c]).out[0]); });
+          for (size_t s = 1; s < runs.size(); ++s)
+            ASSERT_TRUE(runs[s].size() == runs[0].size() &&
+                        std::memcmp(runs[s].data(), runs[0].data(), runs[0].size() * sizeof(double)) == 0)
+                << plugin[c] << " " << names[k] << " d=" << d << " n=" << n << " setting " << s;
+        }
+      }
+    }
+  }
+}
+
+TEST(KernelLibrary, RowsMatchThePairFormulaAndUnknownIdentifiersCount) {
   host::Scope scope;
-  long d = 5, n = 11;
+  const long d = 5, n = 37;
   auto A = random_values(d * n, 3);
   double arg[2] = {2, 1};
   ker = 1;
   arg1 = arg;
   dataA = dataB = A.data();
   dim = d;
-  ker_cnt = 0;
-  double* packed = new_packed_block();
+  double* packed = pack_examples_b(n);
   ASSERT_NE(packed, nullptr);
-  pack_columns(packed, 8, 3);
-  double out[kernel_lanes];
-  kernel_block(4, packed, 3, out);
-  EXPECT_EQ(ker_cnt, 3);
-  for (long l = 0; l < 3; ++l) EXPECT_TRUE(same_bits(out[l], kernel(4, 8 + l)));
-  EXPECT_EQ(ker_cnt, 6);
+  std::vector<double> row(n);
+  fill_kernel_row(4, packed, n, row.data());
+  for (long j = 0; j < n; ++j) EXPECT_TRUE(same_bits(row[j], plain_kernel(1, arg, &A[4 * d], &A[j * d], d)));
+  mxFree(packed);
   // Unknown identifiers give 0 and still count.
   ker = 7;
+  ker_cnt = 0;
   EXPECT_EQ(kernel(0, 1), 0.0);
-  EXPECT_EQ(ker_cnt, 7);
-  mxFree(packed);
+  EXPECT_EQ(ker_cnt, 1);
   EXPECT_EQ(scope.blocks_left(), 0u);
 }
 

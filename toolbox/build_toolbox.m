@@ -19,10 +19,10 @@ function build_toolbox(outdir)
 
   % name, host release of mexVersion, sources (relative to the project root)
   plugins = {
-    'kernel',    'r14', {'kernels/kernel.cpp', 'kernels/kernel_fun.cpp'}
-    'featmap',   'r14', {'kernels/featmap.cpp', 'kernels/kernel_fun.cpp'}
-    'selfsim',   'r14', {'kernels/selfsim.cpp', 'kernels/kernel_fun.cpp'}
-    'seqtrain',  'r14', {'svm/seqtrain.cpp', 'svm/smo.cpp', 'kernels/kernel_fun.cpp'}
+    'kernel',    'r14', {'kernels/kernel.cpp', 'kernels/kernel_fun.cpp', 'kernels/kernel_batch.cpp'}
+    'featmap',   'r14', {'kernels/featmap.cpp', 'kernels/kernel_fun.cpp', 'kernels/kernel_batch.cpp'}
+    'selfsim',   'r14', {'kernels/selfsim.cpp', 'kernels/kernel_fun.cpp', 'kernels/kernel_batch.cpp'}
+    'seqtrain',  'r14', {'svm/seqtrain.cpp', 'svm/smo.cpp', 'kernels/kernel_fun.cpp', 'kernels/kernel_batch.cpp'}
     'lintrain',  'r14', {'svm/lintrain.cpp'}
     'neighvote', 'r14', {'misc/neighvote.cpp'}
     'hullgap',   'r14', {'optimization/hullgap.cpp', 'optimization/gnpp.cpp', 'optimization/qp_frame.cpp'}
@@ -35,8 +35,9 @@ function build_toolbox(outdir)
   in_octave = exist('OCTAVE_VERSION', 'builtin') ~= 0;
   includes = {['-I' fullfile(root, 'kernels')], ['-I' fullfile(root, 'optimization')], ...
               ['-I' fullfile(root, 'host')]};
-  % Documented formulas are evaluated as written: no fused multiply-add.
-  flags = '-std=c++17 -O2 -ffp-contract=off';
+  % Documented formulas are evaluated as written: no fused multiply-add.  One
+  % call spreads its work over the cores with OpenMP.
+  flags = '-std=c++17 -O2 -ffp-contract=off -fopenmp';
   if in_octave
     old_flags = getenv('CXXFLAGS');
     setenv('CXXFLAGS', [flags ' -fPIC ' old_flags]);   % flags of the caller come last
@@ -45,13 +46,13 @@ function build_toolbox(outdir)
 
   for k = 1:size(plugins, 1)
     name = plugins{k, 1};
-    sources = [plugins{k, 3}, {'host/args.cpp', 'host/interrupt.cpp', ['host/mexversion_' plugins{k, 2} '.cpp']}];
+    sources = [plugins{k, 3}, {'host/args.cpp', 'host/machine.cpp', 'host/interrupt.cpp', ['host/mexversion_' plugins{k, 2} '.cpp']}];
     sources = cellfun(@(s) fullfile(root, s), sources, 'UniformOutput', false);
     if in_octave
       mex(includes{:}, '-o', fullfile(outdir, [name '.mex']), sources{:});
     else
       % libut answers whether Ctrl-C is pending.
-      mex(includes{:}, ['CXXFLAGS=$CXXFLAGS ' flags], '-outdir', outdir, '-output', name, sources{:}, '-lut');
+      mex(includes{:}, ['CXXFLAGS=$CXXFLAGS ' flags], 'LDFLAGS=$LDFLAGS -fopenmp', '-outdir', outdir, '-output', name, sources{:}, '-lut');
     end
     fprintf('built %s\n', name);
   end

@@ -1,0 +1,117 @@
+// Vector lanes: examples packed so that one pass over the coordinates sums many
+// pairs side by side, each pair in its own lane, in ascending coordinate order
+// and without fused multiply-add, so that every lane has the bits of the plain
+// pair-by-pair sum on every vector unit.  The same source is compiled once per
+// unit (portable, AVX2, AVX-512) and the unit of the processor is picked at run
+// time; work is split over OpenMP threads in pieces that never share a result.
+#pragma once
+
+#include <cstring>
+
+#include "machine.h"
+
+constexpr long lanes = 16;
+
+inline long lane_blocks(long count) { return (count + lanes - 1) / lanes; }
+
+// Packs `count` examples of `dim` coordinates (column-major `data`) into
+// lane_blocks(count) blocks: coordinate c of example k * lanes + l at
+// packed[(k * dim + c) * lanes + l].  Lanes past the last example are zero.
+inline void pack_lanes(double* packed, const double* data, long dim, long count) {
+  for (long k = 0; k < lane_blocks(count); ++k) {
+    double* block = packed + k * dim * lanes;
+    for (long l = 0; l < lanes; ++l) {
+      const long e = k * lanes + l;
+      for (long c = 0; c < dim; ++c) block[c * lanes + l] = e < count ? data[e * dim + c] : 0.0;
+    }
+  }
+}
+
+// What each unit holds in a register (width, in doubles) and how many
+// (block, example) accumulators of a tile it keeps in registers.
+template <vector_unit unit>
+constexpr int unit_width = unit == vector_unit::avx512 ? 8 : unit == vector_unit::avx2 ? 4 : 2;
+template <vector_unit unit>
+constexpr int tile_size = unit == vector_unit::avx512 ? 4 : unit == vector_unit::avx2 ? 2 : 1;
+
+template <int W>
+struct unit_vector {
+  typedef double type __attribute__((vector_size(W * sizeof(double))));
+};
+
+// sum[b][r][l]: the pair sum of lane l of block[b] with example x[r], the
+// squared distance when `distance`, else the dot product.  Both orders of a pair
+// give the same bits: products commute and (y - x)^2 = (x - y)^2 exactly.  The
+// tile loops are unrolled so that the accumulators stay in registers.
+template <vector_unit unit, int B, int R>
+[[gnu::always_inline]] inline void pair_sums(const double* const (&block)[B], const double* const (&x)[R], long dim,
+                                             bool distance, double (&sum)[B][R][lanes]) {
+  constexpr int W = unit_width<unit>, V = lanes / W;
+  typedef typename unit_vector<W>::type vec;
+  vec acc[B][R][V];
+#pragma GCC unroll 16
+  for (int b = 0; b < B; ++b)
+#pragma GCC unroll 16
+    for (int r = 0; r < R; ++r)
+#pragma GCC unroll 16
+      for (int v = 0; v < V; ++v) acc[b][r][v] = vec{};
+  for (long c = 0; c < dim; ++c)
+#pragma GCC unroll 16
+    for (int b = 0; b < B; ++b)
+#pragma GCC unroll 16
+      for (int v = 0; v < V; ++v) {
+        vec y;
+        std::memcpy(&y, block[b] + c * lanes + v * W, sizeof y);
+#pragma GCC unroll 16
+        for (int r = 0; r < R; ++r) {
+          if (distance) {
+            const vec diff = y - x[r][c];
+            acc[b][r][v] = acc[b][r][v] + diff * diff;
+          } else {
+            acc[b][r][v] = acc[b][r][v] + y * x[r][c];
+          }
+        }
+      }
+#pragma GCC unroll 16
+  for (int b = 0; b < B; ++b)
+#pragma GCC unroll 16
+    for (int r = 0; r < R; ++r)
+#pragma GCC unroll 16
+      for (int v = 0; v < V; ++v) std::memcpy(&sum[b][r][v * W], &acc[b][r][v], sizeof(vec));
+}
+
+// job.run<unit>(piece), compiled for each unit.  Job::run is always_inline, so
+// its loops take the instructions of the wrapper's unit.
+template <class Job>
+void run_piece_portable(const Job& job, long piece) {
+  job.template run<vector_unit::portable>(piece);
+}
+#if defined(__x86_64__) || defined(__i386__)
+template <class Job>
+[[gnu::target("avx2")]] void run_piece_avx2(const Job& job, long piece) {
+  job.template run<vector_unit::avx2>(piece);
+}
+template <class Job>
+[[gnu::target("avx512f")]] void run_piece_avx512(const Job& job, long piece) {
+  job.template run<vector_unit::avx512>(piece);
+}
+#endif
+
+// Runs pieces 0 .. pieces - 1 of a job on `threads` threads (no host calls may
+// happen inside).  Each piece writes its own results, so the thread count and
+// the order of the pieces change nothing.
+template <class Job>
+void run_pieces(const Job& job, long pieces, int threads) {
+#if defined(__x86_64__) || defined(__i386__)
+  void (*run)(const Job&, long) = for_vector_unit(run_piece_portable<Job>, run_piece_avx2<Job>,
+                                                  run_piece_avx512<Job>);
+#else
+  void (*run)(const Job&, long) = run_piece_portable<Job>;
+#endif
+  if (threads <= 1) {
+    for (long p = 0; p < pieces; ++p) run(job, p);
+    return;
+  }
+#pragma omp parallel for num_threads(threads) schedule(dynamic)
+  for (long p = 0; p < pieces; ++p) run(job, p);
+}

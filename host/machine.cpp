@@ -1,0 +1,59 @@
+#include "machine.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+vector_unit selected_vector_unit() {
+  vector_unit unit = vector_unit::portable;
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f"))
+    unit = vector_unit::avx512;
+  else if (__builtin_cpu_supports("avx2"))
+    unit = vector_unit::avx2;
+#endif
+  if (const char* limit = std::getenv("KERNELBOX_VECTOR")) {
+    if (std::strcmp(limit, "off") == 0) unit = vector_unit::portable;
+    if (std::strcmp(limit, "avx2") == 0 && unit == vector_unit::avx512) unit = vector_unit::avx2;
+  }
+  return unit;
+}
+
+int threads_for(double work, long pieces) {
+#ifdef _OPENMP
+  // About 50 microseconds of work: less is not worth a fork and join.
+  const double worth_a_thread = 2e5;
+  if (work < worth_a_thread || pieces < 2) return 1;
+  long threads = omp_get_max_threads();
+  const long most = 4L * omp_get_num_procs();
+  if (threads > most) threads = most;
+  if (threads > pieces) threads = pieces;
+  return threads < 1 ? 1 : static_cast<int>(threads);
+#else
+  (void)work;
+  (void)pieces;
+  return 1;
+#endif
+}
+
+void prefer_huge_pages(void* block, size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  const size_t huge_page = 2u << 20;
+  if (!block || bytes < 2 * huge_page) return;
+  const uintptr_t page = 4096;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1);
+  madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)block;
+  (void)bytes;
+#endif
+}

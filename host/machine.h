@@ -1,0 +1,33 @@
+// What one call may use of the machine: the widest vector unit of the processor,
+// its cores, and huge pages for large fresh blocks.  Results never depend on any
+// of these; only the time does.
+#pragma once
+
+#include <cstddef>
+
+enum class vector_unit { portable, avx2, avx512 };
+
+// The widest unit this processor has, lowered by the environment variable
+// KERNELBOX_VECTOR: "off" keeps to the portable code, "avx2" to AVX2 at most.
+vector_unit selected_vector_unit();
+
+// The variant of a function built for the selected unit.
+template <class F>
+F for_vector_unit(F portable, F avx2, F avx512) {
+  switch (selected_vector_unit()) {
+    case vector_unit::avx512: return avx512;
+    case vector_unit::avx2: return avx2;
+    default: return portable;
+  }
+}
+
+// Threads for a task of about `work` multiply-adds split into `pieces` pieces:
+// one for small tasks, whose cost is less than waking other threads; otherwise
+// OpenMP's setting (OMP_NUM_THREADS), but never more than there are pieces or
+// than four per processor.
+int threads_for(double work, long pieces);
+
+// Asks the system to back the page-aligned interior of a large block with huge
+// pages before its first write, which makes that write several times faster on
+// Linux.  Small blocks, and systems without the feature, are left alone.
+void prefer_huge_pages(void* block, size_t bytes);

@@ -1,13 +1,16 @@
 # Thin front of the CMake build.
 BUILD := build
 ASAN_BUILD := build-asan
+FUZZ_BUILD := build-fuzz
+FUZZ_CXX := clang++-14
+FUZZ_SECONDS := 180
 JOBS := 2
 SHELL := /bin/bash
 # Octave 7 prints this line at exit after any MEX call, whatever the MEX file does.
 OCTAVE := set -o pipefail; octave-cli --no-gui --norc --quiet
 QUIET_EXIT := 2> >(grep -v 'ignoring const execution_exception& while preparing to exit' >&2)
 
-.PHONY: all deps build asan test demo package bench clean
+.PHONY: all deps build asan fuzz-build fuzz test demo package bench clean
 
 all: build
 
@@ -23,11 +26,24 @@ asan:
 	cmake -S . -B $(ASAN_BUILD) -DSANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+# A fuzzer per plug-in: clang's libFuzzer with AddressSanitizer and
+# UndefinedBehaviorSanitizer, over the own host.
+fuzz-build:
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DSANITIZE=ON -DFUZZ=ON \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+
+# Every fuzzer for FUZZ_SECONDS from a fresh seed; prints inputs, coverage and findings.
+fuzz: deps fuzz-build
+	tests/fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)s 0
+
 test: deps
 	$(MAKE) asan
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) fuzz-build
+	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS) -L fuzz
 
 # Tables on the console, pictures as PNG files under $(BUILD)/demo.
 demo: deps build
@@ -41,4 +57,4 @@ bench: deps build
 	$(OCTAVE) --eval "addpath('$(BUILD)/octave'); addpath('bench'); run_benchmarks" $(QUIET_EXIT)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -1,6 +1,6 @@
 // [x, exitflag, t, access, g] = pairstep(H, f, a, b, LB, UB, x0, g0, tmax, tolKKT, verb)
 // minimises 0.5*x'*H*x + f'*x subject to a'*x = b and LB <= x <= UB.
-#include <cstring>
+#include <algorithm>
 
 #include "args.h"
 #include "gsmo.h"
@@ -42,8 +42,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   int slots = nlhs > 1 ? nlhs : 1;
   mxArray* x = mxCreateDoubleMatrix(n, 1, mxREAL);
   mxArray* g = mxCreateDoubleMatrix(n, 1, mxREAL);
-  std::memcpy(mxGetPr(x), mxGetPr(prhs[6]), n * sizeof(double));
-  std::memcpy(mxGetPr(g), mxGetPr(prhs[7]), n * sizeof(double));
+  // For n = 0 the host may give null data pointers, which memcpy must never see.
+  std::copy_n(mxGetPr(prhs[6]), n, mxGetPr(x));
+  std::copy_n(mxGetPr(prhs[7]), n, mxGetPr(g));
   plhs[0] = x;
   if (slots > 4) plhs[4] = g;
 

@@ -173,6 +173,10 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   require_finite(data, n, "Input X must not contain NaN or Inf.");
   require_doubles(I, n, "Input I must be a real full double vector with one label per value of X.");
   require_finite(mxGetPr(I), n, "Input I must not contain NaN or Inf.");
+  // Other labels give targets other than +1 and -1, for which the pair step
+  // leaves the box [0, C]: multipliers of any size after max_steps steps.
+  for (size_t i = 0; i < n; ++i)
+    if (mxGetPr(I)[i] != 1 && mxGetPr(I)[i] != 2) mexErrMsgTxt("Input I must hold only labels 1 and 2.");
   if (!is_double_scalar(prhs[2]) || !is_double_scalar(prhs[3]) || !is_double_scalar(prhs[4]))
     mexErrMsgTxt("Inputs C, eps and tol must be real scalars.");
   if (!std::isfinite(C) || !std::isfinite(eps) || !std::isfinite(tolerance))

@@ -70,6 +70,16 @@ TEST(Lintrain, MessagesAndBadInput) {
   EXPECT_TRUE(r.ok) << r.error;
 }
 
+TEST(Lintrain, LabelsOtherThanOneAndTwoAreRefused) {
+  // Targets other than +1 and -1 sent the multipliers far outside [0, C], after
+  // ten million steps (a fuzzer's find: C = 0.001 gave a multiplier of 1e306).
+  const Array x = host::row({-63, 3, 6, 4.75}), s = host::scalar(0.001);
+  for (double label : {-0.5, 0.0, 1.5, 3.0}) {
+    auto r = host::call("lintrain", 2, {x, host::column({1, 2, label, 1}), s, s, s});
+    EXPECT_EQ(r.error, "Input I must hold only labels 1 and 2.") << label;
+  }
+}
+
 TEST(Seqtrain, TwoExamplesHandChecked) {
   // Same problem as the one-dimensional worked example: one step, 3 evaluations.
   const Array X = host::real(1, 2, {1, -1}), I = host::row({1, 2}), lin = host::text("linear");

@@ -567,4 +567,12 @@ TEST(PairstepEntry, ChecksAndRobustness) {
   EXPECT_EQ(scalar_of(r, 1), 0);
 }
 
+TEST(PairstepEntry, EmptyProblemCopiesNothing) {
+  // With n = 0 the host's data pointers may be null: nothing may reach memcpy.
+  auto r = host::call("pairstep", 5, pairstep_args({}, 0, {}, {}, {}, {}, {}, 100, 0));
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(host::values(r.out[0]).empty());
+  EXPECT_TRUE(host::values(r.out[4]).empty());
+}
+
 }  // namespace

@@ -24,8 +24,8 @@
 %
 %   Messages: "Incorrect number of input arguments.", "Not enough output
 %   arguments.", "Not enough memory."; then X and I that are not full double
-%   arrays of n values, C, eps and tol that are not real scalars, and any NaN
-%   or Inf among them are refused.
+%   arrays of n values, labels other than 1 and 2, C, eps and tol that are not
+%   real scalars, and any NaN or Inf among them are refused.
 %
 %   Example:
 %     x = [randn(1,40)+1, randn(1,40)-1];  I = [ones(1,40), 2*ones(1,40)];

@@ -1,10 +1,11 @@
 # A coverage-guided fuzzer per plug-in (configure with clang, -DSANITIZE=ON and
 # -DFUZZ=ON): fuzz/NAME_fuzz links the plug-in's own sources, instrumented, with
 # the own host and the argument decoder.  ctest replays each seed corpus and
-# fuzzes a few seconds from a fixed seed; `make fuzz` runs them longer.
+# runs a fixed number of inputs from a fixed seed (a few seconds); `make fuzz`
+# runs them longer.
 find_package(OpenMP REQUIRED)
 add_compile_options(-fsanitize=fuzzer-no-link)
-set(FUZZ_TEST_SECONDS 4 CACHE STRING "Seconds each fuzzer runs under ctest")
+set(FUZZ_TEST_RUNS 10000 CACHE STRING "Inputs each fuzzer runs under ctest")
 set(fuzz_dir ${CMAKE_SOURCE_DIR}/tests/fuzz)
 
 add_library(fuzz_common OBJECT ${fuzz_dir}/harness.cpp ${fuzz_dir}/decoder.cpp ${fuzz_dir}/targets.cpp
@@ -22,6 +23,6 @@ function(add_fuzzer name)
   target_link_libraries(${name}_fuzz PRIVATE OpenMP::OpenMP_CXX dl)
   set_target_properties(${name}_fuzz PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   add_dependencies(fuzzers ${name}_fuzz)
-  add_test(NAME fuzz_${name} COMMAND ${fuzz_dir}/run ${CMAKE_BINARY_DIR} ${FUZZ_TEST_SECONDS} 1 ${name})
-  set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT 120)
+  add_test(NAME fuzz_${name} COMMAND ${fuzz_dir}/run ${CMAKE_BINARY_DIR} ${FUZZ_TEST_RUNS} 1 ${name})
+  set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT 120 LABELS fuzz)
 endfunction()

@@ -39,13 +39,29 @@ struct unit_vector {
   typedef double type __attribute__((vector_size(W * sizeof(double))));
 };
 
-// sum[b][r][l]: the pair sum of lane l of block[b] with example x[r], the
-// squared distance when `distance`, else the dot product.  Both orders of a pair
-// give the same bits: products commute and (y - x)^2 = (x - y)^2 exactly.  The
-// tile loops are unrolled so that the accumulators stay in registers.
-template <vector_unit unit, int B, int R>
+// The terms summed over the coordinates of a pair, added to the running sums:
+// lane values y against the broadcast coordinate x.  Both orders of a pair give
+// the same bits: products commute and (y - x)^2 = (x - y)^2 exactly.
+struct dot_term {
+  template <class V>
+  [[gnu::always_inline]] void operator()(V& sum, const V& y, double x) const {
+    sum = sum + y * x;
+  }
+};
+struct distance_term {
+  template <class V>
+  [[gnu::always_inline]] void operator()(V& sum, const V& y, double x) const {
+    const V diff = y - x;
+    sum = sum + diff * diff;
+  }
+};
+
+// sum[b][r][l]: starting from 0, the term of lane l of block[b] and x[r][c]
+// added for c = 0 .. dim - 1 in this order.  The tile loops are unrolled so that the
+// accumulators stay in registers.
+template <vector_unit unit, int B, int R, class Term>
 [[gnu::always_inline]] inline void pair_sums(const double* const (&block)[B], const double* const (&x)[R], long dim,
-                                             bool distance, double (&sum)[B][R][lanes]) {
+                                             Term term, double (&sum)[B][R][lanes]) {
   constexpr int W = unit_width<unit>, V = lanes / W;
   typedef typename unit_vector<W>::type vec;
   vec acc[B][R][V];
@@ -63,14 +79,7 @@ template <vector_unit unit, int B, int R>
         vec y;
         std::memcpy(&y, block[b] + c * lanes + v * W, sizeof y);
 #pragma GCC unroll 16
-        for (int r = 0; r < R; ++r) {
-          if (distance) {
-            const vec diff = y - x[r][c];
-            acc[b][r][v] = acc[b][r][v] + diff * diff;
-          } else {
-            acc[b][r][v] = acc[b][r][v] + y * x[r][c];
-          }
-        }
+        for (int r = 0; r < R; ++r) term(acc[b][r][v], y, x[r][c]);
       }
 #pragma GCC unroll 16
   for (int b = 0; b < B; ++b)
@@ -78,6 +87,16 @@ template <vector_unit unit, int B, int R>
     for (int r = 0; r < R; ++r)
 #pragma GCC unroll 16
       for (int v = 0; v < V; ++v) std::memcpy(&sum[b][r][v * W], &acc[b][r][v], sizeof(vec));
+}
+
+// The kernel's pair sums: squared distances when `distance`, else dot products.
+template <vector_unit unit, int B, int R>
+[[gnu::always_inline]] inline void kernel_sums(const double* const (&block)[B], const double* const (&x)[R], long dim,
+                                               bool distance, double (&sum)[B][R][lanes]) {
+  if (distance)
+    pair_sums<unit>(block, x, dim, distance_term{}, sum);
+  else
+    pair_sums<unit>(block, x, dim, dot_term{}, sum);
 }
 
 // job.run<unit>(piece), compiled for each unit.  Job::run is always_inline, so

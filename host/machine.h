@@ -27,6 +27,10 @@ F for_vector_unit(F portable, F avx2, F avx512) {
 // than four per processor.
 int threads_for(double work, long pieces);
 
+// The index of the calling thread within the running parallel region, 0
+// outside of one: where a job keeps its per-thread scratch.
+int thread_index();
+
 // Asks the system to back the page-aligned interior of a large block with huge
 // pages before its first write, which makes that write several times faster on
 // Linux.  Small blocks, and systems without the feature, are left alone.

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "args.h"
+#include "lanes.h"
 #include "mex.h"
 
 namespace {
@@ -10,38 +11,62 @@ namespace {
 // Marks a chosen neighbour; examples at this distance or beyond are never chosen.
 constexpr double chosen_marker = 2147483647.0;
 
+// The documented expanded form of one coordinate's share of a squared distance,
+// q^2 - 2 q t + t^2, for a broadcast query coordinate q and lanes of training
+// coordinates t.
+struct expanded_distance_term {
+  template <class V>
+  [[gnu::always_inline]] void operator()(V& sum, const V& t, double q) const {
+    sum = sum + (q * q - 2 * q * t + t * t);
+  }
+};
+
+// Rounding of the expanded form can dip below zero for near-identical vectors;
+// sqrt would give NaN and hide the nearest example.
+double distance_of(double sum) { return std::sqrt(sum < 0 ? 0.0 : sum); }
+
+// Without packed lanes: the plain loop, one training vector at a time.
 void distances_to(const double* q, const double* train, size_t d, size_t n, double* dist) {
   for (size_t k = 0; k < n; ++k) {
     const double* t = train + k * d;
     double sum = 0;
     for (size_t l = 0; l < d; ++l) sum = sum + (q[l] * q[l] - 2 * q[l] * t[l] + t[l] * t[l]);
-    // Rounding of the expanded form can dip below zero for near-identical
-    // vectors; sqrt would give NaN and hide the nearest example.
-    dist[k] = std::sqrt(sum < 0 ? 0.0 : sum);
+    dist[k] = distance_of(sum);
   }
 }
 
-// Returns how many neighbours were found (fewer than K only when distances are
-// NaN or not below the marker).
-long nearest_labels(double* dist, size_t n, const double* labels, long K, int64_t* neighbour) {
+// The documented scan picks the lowest index holding the smallest distance
+// below the marker; the minimum is found on vector lanes first, then its first
+// index.  Returns how many neighbours were found (fewer than K only when
+// distances are NaN or not below the marker).
+template <vector_unit unit>
+[[gnu::always_inline]] inline long nearest_labels(double* dist, size_t n, const double* labels, long K, int64_t* neighbour) {
+  constexpr int W = unit_width<unit>;
+  typedef typename unit_vector<W>::type vec;
   long found = 0;
   for (; found < K; ++found) {
+    vec low;
+    for (int w = 0; w < W; ++w) low[w] = chosen_marker;
+    size_t k = 0;
+    for (; k + W <= n; k += W) {
+      vec v;
+      std::memcpy(&v, dist + k, sizeof v);
+      low = v < low ? v : low;
+    }
     double best = chosen_marker;
-    size_t chosen = n;
-    for (size_t k = 0; k < n; ++k)
-      if (dist[k] < best) {
-        best = dist[k];
-        chosen = k;
-      }
-    if (chosen == n) break;
+    for (int w = 0; w < W; ++w) best = low[w] < best ? low[w] : best;
+    for (; k < n; ++k) best = dist[k] < best ? dist[k] : best;
+    if (!(best < chosen_marker)) break;
+    size_t chosen = 0;
+    while (dist[chosen] != best) ++chosen;
     dist[chosen] = chosen_marker;
     neighbour[found] = static_cast<int64_t>(labels[chosen]);
   }
   return found;
 }
 
-double vote(const int64_t* neighbour, long count) {
-  if (count == 0) return mxGetNaN();
+double vote(const int64_t* neighbour, long count, double none) {
+  if (count == 0) return none;
   long best_count = 0;
   int64_t winner = 0;
   for (long p = 0; p < count; ++p) {
@@ -55,6 +80,43 @@ double vote(const int64_t* neighbour, long count) {
   }
   return static_cast<double>(winner);
 }
+
+// One query per piece, with the distance and neighbour arrays of its thread.
+struct vote_job {
+  const double* query;
+  const double* train;
+  const double* packed;  // train in lanes, or null
+  const double* labels;
+  double* dist;          // n per thread
+  int64_t* neighbour;    // K per thread
+  double* result;
+  size_t d, n;
+  long K;
+  double none;
+
+  template <vector_unit unit>
+  [[gnu::always_inline]] void run(long j) const {
+    constexpr int B = tile_size<unit>;
+    double* my_dist = dist + thread_index() * n;
+    int64_t* my_neighbour = neighbour + thread_index() * K;
+    const double* q = query + j * d;
+    if (packed) {
+      const double* const x[1] = {q};
+      const long blocks = lane_blocks(n);
+      for (long k0 = 0; k0 < blocks; k0 += B) {
+        const double* block[B];
+        for (int b = 0; b < B; ++b) block[b] = packed + (k0 + b < blocks ? k0 + b : k0) * lanes * d;
+        double sum[B][1][lanes];
+        pair_sums<unit>(block, x, d, expanded_distance_term{}, sum);
+        for (int b = 0; b < B; ++b)
+          for (size_t l = 0, k = (k0 + b) * lanes; l < lanes && k < n; ++l, ++k) my_dist[k] = distance_of(sum[b][0][l]);
+      }
+    } else {
+      distances_to(q, train, d, n, my_dist);
+    }
+    result[j] = vote(my_neighbour, nearest_labels<unit>(my_dist, n, labels, K, my_neighbour), none);
+  }
+};
 
 }  // namespace
 
@@ -83,19 +145,21 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const long K = static_cast<long>(k_value);
 
   plhs[0] = mxCreateDoubleMatrix(1, m, mxREAL);
-  double* result = mxGetPr(plhs[0]);
 
-  double* dist = static_cast<double*>(mxCalloc(n, sizeof(double)));
+  // Queries are shared out over threads, each with its own distance and
+  // neighbour arrays.
+  const int threads = threads_for(static_cast<double>(m) * n * (d + K), static_cast<long>(m));
+  auto* dist = static_cast<double*>(mxCalloc(threads * n, sizeof(double)));
   if (!dist) mexErrMsgTxt("Not enough memory for error cache.");
-  int64_t* neighbour = static_cast<int64_t*>(mxCalloc(K, sizeof(int64_t)));
+  auto* neighbour = static_cast<int64_t*>(mxCalloc(threads * K, sizeof(int64_t)));
   if (!neighbour) mexErrMsgTxt("Not enough memory for error cache.");
+  auto* packed = static_cast<double*>(mxCalloc(lane_blocks(n) * lanes * d, sizeof(double)));
+  if (packed) pack_lanes(packed, train, d, n);
 
-  for (size_t j = 0; j < m; ++j) {
-    distances_to(query + j * d, train, d, n, dist);
-    const long found = nearest_labels(dist, n, labels, K, neighbour);
-    result[j] = vote(neighbour, found);
-  }
+  run_pieces(vote_job{query, train, packed, labels, dist, neighbour, mxGetPr(plhs[0]), d, n, K, mxGetNaN()},
+             static_cast<long>(m), threads);
 
+  if (packed) mxFree(packed);
   mxFree(neighbour);
   mxFree(dist);
 }

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 
 #include "host.h"
+#include "machine_settings.h"
 
 namespace {
 
@@ -41,6 +44,29 @@ TEST(Neighvote, NearIdenticalVectorsAreNotLost) {
   // Distances at or beyond the marker are never chosen: no neighbour, NaN label.
   auto far = vote(host::real(1, 1, {0}), host::real(1, 1, {1e10}), host::row({3}), 1);
   EXPECT_TRUE(std::isnan(far.at(0)));
+}
+
+// Threads, vector units and the plain loop (no memory for packed lanes) give
+// the same labels, on shapes that fill no lane block evenly and with many ties.
+TEST(Neighvote, SameLabelsOnEveryUnitThreadCountAndPath) {
+  std::mt19937 gen(3);
+  std::uniform_int_distribution<int> coordinate(-2, 2);
+  for (long d : {1L, 3L, 50L}) {
+    for (long n : {1L, 7L, 9L, 17L, 1000L}) {
+      const long m = n == 1000 ? 400 : 2 * n + 1;
+      std::vector<double> T(d * n), Q(d * m), L(n);
+      for (auto& v : T) v = coordinate(gen);
+      for (auto& v : Q) v = coordinate(gen) + 0.5 * (d == 3);
+      for (long k = 0; k < n; ++k) L[k] = k % 3 + 0.5;
+      const std::vector<Array> args = {host::real(d, m, Q), host::real(d, n, T), host::row(L),
+                                       host::scalar(n < 5 ? n : 5)};
+      auto runs = under_every_setting([&] { return host::values(host::call("neighvote", 1, args).out[0]); });
+      host::fail_calloc_at(3);
+      runs.push_back(host::values(host::call("neighvote", 1, args).out[0]));
+      for (size_t s = 1; s < runs.size(); ++s)
+        ASSERT_EQ(runs[s], runs[0]) << "d=" << d << " n=" << n << " setting " << s;
+    }
+  }
 }
 
 TEST(Neighvote, MessagesAndBadInput) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "interrupt.h"
+
 namespace {
 
 const double min_start = 2147483647.0;
@@ -133,6 +135,7 @@ int run(bool single, column_fn get_col, const double* diag, const double* f, lon
   int flag = -1;
   long iter = 0;
   while (flag == -1) {
+    check_interrupt();
     ++iter;
     bool changed = single ? best_single(s, get_col) : sweep(s, get_col);
     bounds(s);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "interrupt.h"
+
 const char* const bad_labels_msg = "Vector y must hold only labels 1 and 2, each at least once.";
 
 bool labels_valid(const double* y, long n) {
@@ -212,6 +214,7 @@ int gnpp_mdm(column_fn get_col, const double* diag, const double* c, const doubl
   int flag = tolerance_test(s, tolabs, tolrel, lbstop);
   long iter = 0;
   while (flag == -1) {
+    check_interrupt();
     ++iter;
     int k = s.delta[0] > s.delta[1] ? 0 : 1;
     long u = s.u[k], v = s.v[k];
@@ -240,6 +243,7 @@ int gnpp_imdm(column_fn get_col, const double* diag, const double* c, const doub
   int flag = tolerance_test(s, tolabs, tolrel, lbstop);
   long iter = 0;
   while (flag == -1) {
+    check_interrupt();
     ++iter;
     double gamma = step(s, k, s.u[k], s.v[k], cu);
     scan(s, k, gamma, cu, cv);

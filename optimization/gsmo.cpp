@@ -1,5 +1,7 @@
 #include "gsmo.h"
 
+#include "interrupt.h"
+
 int gsmo_algo(column_fn get_col, const double* diag, const double* f, const double* a, double,
               const double* LB, const double* UB, double* x, double* g, long n, int tmax, double tolKKT,
               int verb, long long* t_out) {
@@ -8,6 +10,7 @@ int gsmo_algo(column_fn get_col, const double* diag, const double* f, const doub
   double tau = 0, tau_lb = 0, tau_ub = 0;
   bool stalled = false;
   while (exitflag == 0 && t < tmax && !stalled) {
+    check_interrupt();
     ++t;
     double minF = mxGetInf(), maxF = -mxGetInf();
     long u = -1, v = -1;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "interrupt.h"
+
 namespace {
 
 // Exact minimiser along coordinate i, clipped to [0, UB] (UB wins when UB < 0).
@@ -60,6 +62,7 @@ int run_sequential(Sweep sweep, const double* f, double UB, long n, int tmax, do
   long long t = 0;
   int exitflag = -1;
   while (exitflag == -1) {
+    check_interrupt();
     ++t;
     bool moved = sweep();
     b = evaluate(f, UB, n, tolKKT, x, g);
@@ -135,6 +138,7 @@ int qpbsvm_scamv(column_fn get_col, const double* diag, const double* f, double 
   long long t = 0;  // t <= tmax with tmax = 2^31 - 1 ends at 2^31
   int exitflag = -1;
   while (exitflag == -1 && t <= tmax) {
+    check_interrupt();
     ++t;
     double V = 0;
     long u = -1;

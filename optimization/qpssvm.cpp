@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "interrupt.h"
+
 namespace {
 
 const double lowest_score = -2147483648.0;
@@ -108,6 +110,9 @@ int qpssvm_imdm(column_fn get_col, const double* diag, const double* f, double b
       double c = g[u] < 0 ? b : 0;
       double gap = sigma - c * g[u];
       if (gap <= tolabs / groups_real || gap <= tolrel * std::fabs(UB) / groups_real) continue;
+      // Asked per group: a sweep takes up to one O(n) step per group, and the
+      // groups can be many.  A sweep that skips every group ends the run.
+      check_interrupt();
 
       double best = lowest_score, best_tau = 0, score, tau;
       long v = -1;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "args.h"
+#include "interrupt.h"
 #include "mex.h"
 
 namespace {
@@ -102,6 +103,8 @@ int examineExample(int64_t i) {
   const double E = error_of(i);
   const double r = target[i] * E;
   if (!((r < -tolerance && alpha[i] < C) || (r > tolerance && alpha[i] > 0))) return 0;
+  // What follows scans all n errors, so a sweep can cost n^2: ask here.
+  check_interrupt();
 
   int64_t partner = -1;
   double best = 0;

@@ -1,10 +1,181 @@
 #include "gsmo.h"
 
+#include <cmath>
+
 #include "interrupt.h"
+#include "machine.h"
+
+namespace {
+
+// What variable i may be chosen as: the minimum (it may move up along a), the
+// maximum, both (free) or neither.  Only x_u and x_v change in a step, so the
+// codes are kept and only those two are redone.
+constexpr long long for_min = 1, for_max = 2;
+
+long long candidacy(double x, double lb, double ub, double a) {
+  if (lb < x && x < ub) return for_min | for_max;
+  if ((a > 0 && x == lb) || (a < 0 && x == ub)) return for_min;
+  if ((a > 0 && x == ub) || (a < 0 && x == lb)) return for_max;
+  return 0;
+}
+
+// The pair of the next iteration: u the first index of the smallest scaled
+// gradient among the minimum candidates, v the first of the largest among the
+// maximum candidates (-1 where there is none; infinite F is never chosen,
+// NaN never).
+struct selection {
+  double minF, maxF;
+  long u, v;
+};
+
+// Folds the pick of one group of indices (each group scanned in ascending
+// order) into the overall pick: the smaller value, on equal values the lower
+// index.  This gives what one ascending scan with strict comparisons gives.
+void fold(selection& s, double minF, long u, double maxF, long v) {
+  if (u >= 0 && (s.u < 0 || minF < s.minF || (minF == s.minF && u < s.u))) s.minF = minF, s.u = u;
+  if (v >= 0 && (s.v < 0 || maxF > s.maxF || (maxF == s.maxF && v < s.v))) s.maxF = maxF, s.v = v;
+}
+
+// One pass over the variables: when a step was taken, g_k += tau*H_ku/a_u -
+// tau*H_kv/a_v (evaluated in this order); then F_k = g_k/a_k and the selection.
+// With `scale` the reciprocals of a (all powers of two) are given instead of a:
+// multiplying by an exact reciprocal gives the bits of the division.
+struct pass {
+  double* g;
+  const double* scale;  // a, or its reciprocals
+  const long long* code;
+  long n;
+  const double* col_u;  // null: no step
+  const double* col_v;
+  double tau, su, sv;  // a_u and a_v, or their reciprocals
+};
+
+template <bool reciprocal>
+[[gnu::always_inline]] inline double scaled(double v, double s) {
+  return reciprocal ? v * s : v / s;
+}
+
+// W lanes of doubles and of 64-bit integers.
+template <int W>
+struct lanes_of {
+  typedef double vec __attribute__((vector_size(W * sizeof(double))));
+  typedef long long ivec __attribute__((vector_size(W * sizeof(long long))));
+};
+
+template <int W, bool reciprocal>
+[[gnu::always_inline]] inline selection run_pass(const pass& p) {
+  typedef typename lanes_of<W>::vec vec;
+  typedef typename lanes_of<W>::ivec ivec;
+  const double inf = HUGE_VAL;
+  vec lane, best_min, best_max, at_min, at_max;
+  for (int l = 0; l < W; ++l) lane[l] = l, best_min[l] = inf, best_max[l] = -inf, at_min[l] = -1, at_max[l] = -1;
+  double* const gp = p.g;
+  const double *const scale = p.scale, *const col_u = p.col_u, *const col_v = p.col_v;
+  const long long* const code = p.code;
+  const vec tau = vec{} + p.tau, su = vec{} + p.su, sv = vec{} + p.sv;
+  const long whole = p.n / W * W;
+  for (long k = 0; k < whole; k += W) {
+    vec g, s;
+    __builtin_memcpy(&g, gp + k, sizeof g);
+    __builtin_memcpy(&s, scale + k, sizeof s);
+    if (col_u) {
+      vec cu, cv;
+      // The columns come from memory in every iteration: ask for them early.
+      __builtin_prefetch(col_u + k + 256);
+      __builtin_prefetch(col_v + k + 256);
+      __builtin_memcpy(&cu, col_u + k, sizeof cu);
+      __builtin_memcpy(&cv, col_v + k, sizeof cv);
+      if (reciprocal)
+        g = g + tau * cu * su - tau * cv * sv;
+      else
+        g = g + tau * cu / su - tau * cv / sv;
+      __builtin_memcpy(gp + k, &g, sizeof g);
+    }
+    const vec F = reciprocal ? g * s : g / s;
+    ivec c;
+    __builtin_memcpy(&c, code + k, sizeof c);
+    const vec Fmin = (c & for_min) != 0 ? F : inf;
+    const vec Fmax = (c & for_max) != 0 ? F : -inf;
+    const ivec lower = Fmin < best_min, higher = Fmax > best_max;
+    best_min = lower ? Fmin : best_min;
+    at_min = lower ? lane : at_min;
+    best_max = higher ? Fmax : best_max;
+    at_max = higher ? lane : at_max;
+    lane += W;
+  }
+  selection s{inf, -inf, -1, -1};
+  for (int l = 0; l < W; ++l)
+    fold(s, best_min[l], static_cast<long>(at_min[l]), best_max[l], static_cast<long>(at_max[l]));
+  // The rest one by one, as a group of its own.
+  double minF = inf, maxF = -inf;
+  long u = -1, v = -1;
+  for (long k = whole; k < p.n; ++k) {
+    if (col_u) gp[k] = gp[k] + scaled<reciprocal>(p.tau * col_u[k], p.su) - scaled<reciprocal>(p.tau * col_v[k], p.sv);
+    const double F = scaled<reciprocal>(gp[k], scale[k]);
+    if ((code[k] & for_min) && F < minF) minF = F, u = k;
+    if ((code[k] & for_max) && F > maxF) maxF = F, v = k;
+  }
+  fold(s, minF, u, maxF, v);
+  return s;
+}
+
+// Compiled for each vector unit; the same bits from each, since every lane does
+// the scalar operations in the scalar order.
+template <bool reciprocal>
+selection pass_portable(const pass& p) {
+  return run_pass<2, reciprocal>(p);
+}
+#if defined(__x86_64__) || defined(__i386__)
+template <bool reciprocal>
+[[gnu::target("avx2")]] selection pass_avx2(const pass& p) {
+  return run_pass<4, reciprocal>(p);
+}
+template <bool reciprocal>
+[[gnu::target("avx512f")]] selection pass_avx512(const pass& p) {
+  return run_pass<8, reciprocal>(p);
+}
+#endif
+
+using pass_fn = selection (*)(const pass&);
+
+template <bool reciprocal>
+pass_fn pass_for_unit() {
+#if defined(__x86_64__) || defined(__i386__)
+  return for_vector_unit(pass_portable<reciprocal>, pass_avx2<reciprocal>, pass_avx512<reciprocal>);
+#else
+  return pass_portable<reciprocal>;
+#endif
+}
+
+// 1/a when it is exact (a a power of two with a finite reciprocal), else 0.
+double exact_reciprocal(double a) {
+  int e;
+  if (std::fabs(std::frexp(a, &e)) != 0.5) return 0;
+  double r = 1 / a;
+  return std::isfinite(r) && r * a == 1 ? r : 0;
+}
+
+double* scratch(long count, size_t size) {
+  auto* p = static_cast<double*>(mxCalloc(count > 0 ? count : 1, size));
+  if (!p) mexErrMsgTxt("Not enough memory.");
+  return p;
+}
+
+}  // namespace
 
 int gsmo_algo(column_fn get_col, const double* diag, const double* f, const double* a, double,
               const double* LB, const double* UB, double* x, double* g, long n, int tmax, double tolKKT,
               int verb, long long* t_out) {
+  auto* code = reinterpret_cast<long long*>(scratch(n, sizeof(long long)));
+  for (long i = 0; i < n; ++i) code[i] = candidacy(x[i], LB[i], UB[i], a[i]);
+  // The SVM dual has a = +-1: then the divisions become multiplications.
+  double* recip = scratch(n, sizeof(double));
+  bool reciprocal = true;
+  for (long i = 0; i < n && reciprocal; ++i) reciprocal = (recip[i] = exact_reciprocal(a[i])) != 0;
+  pass p{g, reciprocal ? recip : a, code, n, nullptr, nullptr, 0, 0, 0};
+  pass_fn run = reciprocal ? pass_for_unit<true>() : pass_for_unit<false>();
+  selection s = run(p);
+
   long long t = 0;
   int exitflag = 0;
   double tau = 0, tau_lb = 0, tau_ub = 0;
@@ -12,25 +183,8 @@ int gsmo_algo(column_fn get_col, const double* diag, const double* f, const doub
   while (exitflag == 0 && t < tmax && !stalled) {
     check_interrupt();
     ++t;
-    double minF = mxGetInf(), maxF = -mxGetInf();
-    long u = -1, v = -1;
-    for (long i = 0; i < n; ++i) {
-      double F = g[i] / a[i];
-      bool for_min, for_max;
-      if (LB[i] < x[i] && x[i] < UB[i]) {
-        for_min = for_max = true;
-      } else if ((a[i] > 0 && x[i] == LB[i]) || (a[i] < 0 && x[i] == UB[i])) {
-        for_min = true, for_max = false;
-      } else if ((a[i] > 0 && x[i] == UB[i]) || (a[i] < 0 && x[i] == LB[i])) {
-        for_min = false, for_max = true;
-      } else {
-        continue;
-      }
-      if (for_min && F < minF) minF = F, u = i;
-      if (for_max && F > maxF) maxF = F, v = i;
-    }
-
-    double KKTviol = maxF - minF;
+    const long u = s.u, v = s.v;
+    double KKTviol = s.maxF - s.minF;
     if (KKTviol <= tolKKT) {
       exitflag = 1;
     } else if (u < 0 || v < 0 || u == v || KKTviol != KKTviol) {
@@ -67,7 +221,13 @@ int gsmo_algo(column_fn get_col, const double* diag, const double* f, const doub
       if (tau == v_hi) xv = av > 0 ? LB[v] : UB[v];
       x[u] = xu;
       x[v] = xv;
-      for (long k = 0; k < n; ++k) g[k] = g[k] + tau * col_u[k] / au - tau * col_v[k] / av;
+      code[u] = candidacy(xu, LB[u], UB[u], au);
+      code[v] = candidacy(xv, LB[v], UB[v], av);
+      // The gradient update and the next selection in one pass.
+      p.col_u = col_u, p.col_v = col_v, p.tau = tau;
+      p.su = reciprocal ? recip[u] : au;
+      p.sv = reciprocal ? recip[v] : av;
+      s = run(p);
       // Nothing moved: the next iteration would choose the same pair again.
       if (tau == 0) stalled = true;
     }
@@ -79,6 +239,8 @@ int gsmo_algo(column_fn get_col, const double* diag, const double* f, const doub
                 tau_lb, tau_ub, QP);
     }
   }
+  mxFree(recip);
+  mxFree(code);
   *t_out = t;
   return exitflag;
 }

@@ -6,5 +6,5 @@ add_plugin(pairstep r13 ${svm_qp_dir}/pairstep.cpp ${svm_qp_dir}/gsmo.cpp ${qp_f
 
 add_own_test(test_svm_qp ${CMAKE_SOURCE_DIR}/tests/test_svm_qp.cpp ${svm_qp_dir}/qpbsvm.cpp
              ${svm_qp_dir}/qpssvm.cpp ${svm_qp_dir}/gsmo.cpp ${qp_frame}
-             ${CMAKE_SOURCE_DIR}/host/args.cpp)
+             ${CMAKE_SOURCE_DIR}/host/args.cpp ${CMAKE_SOURCE_DIR}/host/machine.cpp)
 add_dependencies(test_svm_qp boxqp_own simplexqp_own pairstep_own)

@@ -533,6 +533,75 @@ TEST(Gsmo, ClippedStepsLandExactlyOnTheBound) {
   }
 }
 
+// Runs gsmo_algo with the vector unit limited by KERNELBOX_VECTOR (null: the
+// processor's widest); returns x, g, t, flag and the printed text in one string.
+std::string gsmo_run(const char* unit, const Vec& H, const Vec& f, const Vec& a, const Vec& LB, const Vec& UB,
+                     const Vec& g0, int tmax, double tol) {
+  if (unit)
+    setenv("KERNELBOX_VECTOR", unit, 1);
+  else
+    unsetenv("KERNELBOX_VECTOR");
+  host::Scope scope;
+  long n = static_cast<long>(f.size());
+  Vec d = use_matrix(H, n), x(n, 0), g = g0;
+  long long t = 0;
+  int flag = gsmo_algo(counting_col, d.data(), f.data(), a.data(), 0, LB.data(), UB.data(), x.data(), g.data(), n,
+                       tmax, tol, 1, &t);
+  unsetenv("KERNELBOX_VECTOR");
+  std::string r = scope.output() + " t=" + std::to_string(t) + " flag=" + std::to_string(flag);
+  for (long i = 0; i < n; ++i) r += " " + std::to_string(x[i]) + "/" + std::to_string(g[i]);
+  EXPECT_EQ(scope.blocks_left(), 0u);
+  return r;
+}
+
+TEST(Gsmo, SelectionAcrossLanesKeepsTheFirstIndexAndItsSign) {
+  Vec I9(81, 0), z(9, 0), one(9, 1), minus(9, -1);
+  for (int i = 0; i < 9; ++i) I9[i * 10] = 1;
+  // Minimum -0 at index 2 and +0 at 5, maximum 9 at 6 and 7: the pair is (2, 6),
+  // so one step moves x_2 up and x_6 down to their bounds.
+  Vec g0 = {5, 1, -0.0, 3, 2, 0.0, 9, 9, 1};
+  // Every F zero; even indices at LB = 0 can only rise, odd ones at UB = 0 only
+  // fall.  The first of each (+0 or -0 at 0, -0 at 1) give KKTviol = -0 - +0 = -0,
+  // or -0 - -0 = +0.
+  Vec zeros = {0.0, -0.0, -0.0, 0.0, -0.0, 0.0, -0.0, 0.0, -0.0}, LB(9), UB(9);
+  for (int i = 0; i < 9; ++i) LB[i] = i % 2 ? -1 : 0, UB[i] = i % 2 ? 0 : 1;
+  for (const char* unit : {"off", "avx2", static_cast<const char*>(nullptr)}) {
+    EXPECT_EQ(gsmo_run(unit, I9, z, one, minus, one, g0, 1, 0),
+              "t=1, KKTviol=9.000000, tau=1.000000, tau_lb=-1.000000, tau_ub=1.000000, Q_P=-3.500000\n t=1 flag=0 "
+              "0.000000/5.000000 0.000000/1.000000 1.000000/1.000000 0.000000/3.000000 0.000000/2.000000 "
+              "0.000000/0.000000 -1.000000/8.000000 0.000000/9.000000 0.000000/1.000000");
+    for (double first : {0.0, -0.0}) {
+      zeros[0] = first;
+      std::string r = gsmo_run(unit, I9, z, one, LB, UB, zeros, 10, 0);
+      EXPECT_EQ(r.substr(0, r.find(" t=")), std::string("t=1, KKTviol=") + (std::signbit(first) ? "" : "-") +
+                                                "0.000000, tau=0.000000, tau_lb=0.000000, tau_ub=0.000000, Q_P=0.000000\n");
+    }
+  }
+}
+
+TEST(Gsmo, SameBitsOnEveryVectorUnit) {
+  // Sizes that fill no lane width; a = +-1 and powers of two (multiplied by
+  // exact reciprocals) and general a (divided); fixed variables and ties.
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> U(-1, 1);
+  for (long n : {1, 7, 9, 17, 33}) {
+    Vec H = random_H(n, rng);
+    for (int kind = 0; kind < 3; ++kind) {
+      Vec f(n), a(n), LB(n), UB(n);
+      for (long i = 0; i < n; ++i) {
+        f[i] = std::round(4 * U(rng)) / 2;  // repeated values
+        double sign = U(rng) < 0 ? -1 : 1;
+        a[i] = kind == 0 ? sign : kind == 1 ? sign * std::ldexp(1, static_cast<int>(i % 5) - 2) : sign * (0.3 + U(rng) * U(rng));
+        LB[i] = i % 4 == 3 ? 0 : -0.5 - U(rng) * U(rng);
+        UB[i] = i % 4 == 3 ? 0 : 0.5 + U(rng) * U(rng);
+      }
+      std::string widest = gsmo_run(nullptr, H, f, a, LB, UB, f, 400, 1e-9);
+      EXPECT_EQ(gsmo_run("off", H, f, a, LB, UB, f, 400, 1e-9), widest) << "n " << n << " kind " << kind;
+      EXPECT_EQ(gsmo_run("avx2", H, f, a, LB, UB, f, 400, 1e-9), widest) << "n " << n << " kind " << kind;
+    }
+  }
+}
+
 TEST(PairstepEntry, ChecksAndRobustness) {
   auto ok = [] { return pairstep_args(I2x2, 2, {1, 1}, {0, 0}, {1, 1}, {1, 0}, {1, 0}, 100, 0); };
   auto a = ok();

@@ -3,8 +3,10 @@ function bench_svm_qp()
 % against LIBSVM's svm-train, cvxopt's solvers.qp and (at n = 200) Octave's qp.
 %
 % The SVM: rbf kernel (sigma = 2), C = 10, on two overlapping Gaussian classes
-% in 10 dimensions; our path is the user's whole path (kernel, forming
-% H = (y*y').*K, the solver), with tolKKT = 1e-3 like svm-train's -e 1e-3.
+% in 10 dimensions; our path is the user's whole path (kernel, forming the dual
+% matrix, the solver), with tolKKT = 1e-3 like svm-train's -e 1e-3.  The path
+% is timed both ways of forming the matrix, H = (y*y').*K (two new n x n arrays)
+% and in place, K .*= y; K .*= y' (the same bits), each against svm-train.
 % pairstep solves the dual with bias (y'*a = 0), as svm-train does; boxqp the
 % bias-free dual (0 <= a <= C only).  Per solver: seconds, iterations, elements
 % of H read (access), seconds per iteration, and the seconds that reading the
@@ -17,20 +19,32 @@ function bench_svm_qp()
     y = 3 - 2 * labels(:);
     printf('--- SVM dual, n = %d (d = %d, rbf sigma = %g, C = %g, tol = %g)\n', n, rows(X), sigma, C, tol);
 
+    f = -ones(n, 1); x0 = zeros(n, 1);
+    % The whole path with H = (y*y').*K, then with H formed in place.
     t0 = tic();
     K = kernel(X, 'rbf', sigma);
-    t_kernel = toc(t0);
+    t_kernel_outer = toc(t0);
     t0 = tic();
     H = (y * y') .* K;
-    t_form = toc(t0);
+    t_form_outer = toc(t0);
     clear K;
-    f = -ones(n, 1); x0 = zeros(n, 1);
+    t0 = tic();
+    pairstep(H, f, y, 0, x0, C * ones(n, 1), x0, f, Inf, tol, 0);
+    path_outer = t_kernel_outer + t_form_outer + toc(t0);
+    clear H;
+    t0 = tic();
+    H = kernel(X, 'rbf', sigma);
+    t_kernel = toc(t0);
+    t0 = tic();
+    H .*= y; H .*= y';
+    t_form = toc(t0);
     % Memory rate of reading H (elements per second), best of three.
     rate = 0;
     for k = 1:3
       t0 = tic(); s = sum(H(:)); rate = max(rate, numel(H) / toc(t0));
     end
-    printf('kernel %.3f s, forming H %.3f s, reading H at %.0f Melements/s\n', t_kernel, t_form, rate / 1e6);
+    printf('kernel %.3f s, forming H in place %.4f s (as (y*y'').*K %.3f s), reading H at %.0f Melements/s\n', ...
+           t_kernel, t_form, t_form_outer, rate / 1e6);
     printf('%-24s %12s %9s %9s %13s %11s %11s %7s\n', 'solver', 'objective', 'time[s]', 'iter', ...
            'access', 's/iter', 'read s/it', 'ratio');
 
@@ -58,8 +72,8 @@ function bench_svm_qp()
     end
     printf('%-24s %12.4f %9.3f   (whole run: reading data, kernel, solver)\n', 'svm-train (bias)', -dual, ...
            secs_libsvm);
-    printf('  pairstep whole path / svm-train time: %.2f; objective difference %.2e\n', ...
-           ours_bias / secs_libsvm, obj_bias + dual);
+    printf('  whole path kernel + H + pairstep / svm-train time: %.2f with H in place (%.3f s), %.2f with (y*y'').*K (%.3f s); objective difference %.2e\n', ...
+           ours_bias / secs_libsvm, ours_bias, path_outer / secs_libsvm, path_outer, obj_bias + dual);
 
     [obj_c, secs_c, it_c] = cvxopt(here, H, f, zeros(n, 1), C * ones(n, 1), y);
     printf('%-24s %12.4f %9.3f %9d   (interior point; pairstep solver / cvxopt time: %.3f)\n', ...

@@ -55,10 +55,12 @@
 %   Input x0 must be a real full double vector of n values.
 %   Input g0 must be a real full double vector of n values.
 %
-% Example (SVM dual without bias, C = 10):
-%   K = kernel(X, 'rbf', 1); y = 3 - 2*labels(:);
-%   H = (y*y').*K; f = -ones(n, 1);
+% Example (SVM dual without bias, C = 10, labels y = +-1):
+%   H = kernel(X, 'rbf', 1); y = 3 - 2*labels(:); n = numel(y);
+%   H .*= y; H .*= y';     % in place: the bits of (y*y').*H, far faster
+%   f = -ones(n, 1);
 %   [alpha, flag, t] = boxqp(H, f, 10, 'sca', Inf, 0, 1e-6, 1e-3, 0, zeros(n,1), f);
+% (In MATLAB, which lacks .*=, write H = H .* y; H = H .* y'.)
 %
 % See also SIMPLEXQP, PAIRSTEP.
 

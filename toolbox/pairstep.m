@@ -40,9 +40,18 @@
 %   Vector f must hold n real doubles.   (likewise a, LB, UB, x0, g0)
 %   Vector a must not contain zeros.
 %
-% Example:
+% Examples:
 %   [x, flag, t] = pairstep(eye(2), [0; 0], [1; 1], 1, [0; 0], [1; 1], ...
 %                           [1; 0], [1; 0], Inf, 1e-3, 0)     % x = [0.5; 0.5]
+%
+%   % SVM dual with bias, labels y = +-1, C = 10.  H is formed in place: the
+%   % bits of (y*y').*K without two more n x n arrays to fill, which costs
+%   % more than the solver on large n.
+%   H = kernel(X, 'rbf', 2); y = 3 - 2*labels(:); n = numel(y);
+%   H .*= y; H .*= y';
+%   alpha = pairstep(H, -ones(n, 1), y, 0, zeros(n, 1), 10 * ones(n, 1), ...
+%                    zeros(n, 1), -ones(n, 1), Inf, 1e-3, 0);
+%   % (In MATLAB, which lacks .*=, write H = H .* y; H = H .* y'.)
 %
 % See also BOXQP, SIMPLEXQP, SEQTRAIN.
 

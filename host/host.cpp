@@ -376,6 +376,15 @@ void* mxCalloc(size_t n, size_t size) {
   if (p && c) c->blocks.insert(p);
   return p;
 }
+void* mxMalloc(size_t n) {
+  host::Context* c = current();
+  if (c && ++c->calloc_count == c->fail_at) return nullptr;
+  void* p = std::malloc(n ? n : 1);
+  // Not zero-filled: all ones bytes read as NaN, so code that relies on zeros shows.
+  if (p) std::memset(p, 0xff, n);
+  if (p && c) c->blocks.insert(p);
+  return p;
+}
 void mxFree(void* p) {
   if (!p) return;
   host::Context* c = current();

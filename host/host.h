@@ -62,7 +62,8 @@ Result call(entry_fn entry, int nlhs, const std::vector<Array>& args);
 // The host release string the plug-in's mexVersion names.
 std::string version(const std::string& name);
 
-// Makes the k-th mxCalloc (1-based) of the next call return null; 0 turns it off.
+// Makes the k-th mxCalloc or mxMalloc (1-based) of the next call return null; 0
+// turns it off.
 void fail_calloc_at(long k);
 
 // Makes Ctrl-C pending from the k-th interrupt check (1-based) of the next call

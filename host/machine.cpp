@@ -29,8 +29,9 @@ vector_unit selected_vector_unit() {
 
 int threads_for(double work, long pieces) {
 #ifdef _OPENMP
-  // About 50 microseconds of work: less is not worth a fork and join.
-  const double worth_a_thread = 2e5;
+  // About half a millisecond of work: less is not worth a fork and join, which
+  // on a busy machine can wait a whole time slice for a thread to be scheduled.
+  const double worth_a_thread = 2e6;
   if (work < worth_a_thread || pieces < 2) return 1;
   long threads = omp_get_max_threads();
   const long most = 4L * omp_get_num_procs();

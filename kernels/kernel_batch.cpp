@@ -38,7 +38,7 @@ struct matrix_job {
     for (long j0 = symmetric ? i0 : 0; j0 < cols; j0 += R) {
       const double* x[R];
       broadcast_columns(x, j0, cols);
-      pair_sums<unit>(blocks, x, dim, distance, sum);
+      kernel_sums<unit>(blocks, x, dim, distance, sum);
       for (int r = 0; r < R && j0 + r < cols; ++r) {
         const double* v = sum[0][r];
         const long j = j0 + r;
@@ -89,7 +89,7 @@ struct projection_job {
     for (long j0 = 0; j0 < m; j0 += R) {
       const double* x[R];
       broadcast_columns(x, j0, m);
-      pair_sums<unit>(blocks, x, dim, distance, sum);
+      kernel_sums<unit>(blocks, x, dim, distance, sum);
       for (int r = 0; r < R && j0 + r < m; ++r) {
         for (long l = 0; l < count; ++l) v[l] = kernel_value(sum[0][r][l]);
         for (long k = 0; k < p; ++k) {
@@ -137,9 +137,36 @@ struct row_job {
       const double* blocks[B];
       for (int b = 0; b < B; ++b) blocks[b] = packed + (k0 + b < lane_blocks(n) ? k0 + b : k0) * lanes * dim;
       double sum[B][1][lanes];
-      pair_sums<unit>(blocks, x1, dim, distance, sum);
+      kernel_sums<unit>(blocks, x1, dim, distance, sum);
       for (int b = 0; b < B; ++b)
         for (long l = 0, j = (k0 + b) * lanes; l < lanes && j < n; ++l, ++j) row[j] = kernel_value(sum[b][0][l]);
+    }
+  }
+};
+
+// Listed columns, packed a lane block at a time: one piece, one thread (the
+// lists of a training step are short).
+struct list_job {
+  const long* cols;
+  long count;
+  double* scratch;
+  const double* x;
+  double* out;
+
+  template <vector_unit unit>
+  [[gnu::always_inline]] void run(long) const {
+    const double* const block[1] = {scratch};
+    const double* const x1[1] = {x};
+    const bool distance = kernel_sums_distance();
+    for (long l0 = 0; l0 < count; l0 += lanes) {
+      const long m = count - l0 < lanes ? count - l0 : lanes;
+      for (long l = 0; l < lanes; ++l) {
+        const double* y = dataB + cols[l0 + (l < m ? l : 0)] * dim;
+        for (long c = 0; c < dim; ++c) scratch[c * lanes + l] = y[c];
+      }
+      double sum[1][1][lanes];
+      kernel_sums<unit>(block, x1, dim, distance, sum);
+      for (long l = 0; l < m; ++l) out[l0 + l] = kernel_value(sum[0][0][l]);
     }
   }
 };
@@ -180,4 +207,12 @@ double* pack_examples_b(long n) { return pack_examples(dataB, n); }
 void fill_kernel_row(long a, const double* packed, long n, double* row) {
   const long pieces = (lane_blocks(n) + row_piece - 1) / row_piece;
   run_pieces(row_job{row, packed, dataA + a * dim, n}, pieces, threads_for(static_cast<double>(n) * (dim + 8), pieces));
+}
+
+double* kernel_list_scratch() {
+  return static_cast<double*>(mxCalloc(static_cast<size_t>(dim) * lanes, sizeof(double)));
+}
+
+void fill_kernel_list(long a, const long* cols, long count, double* scratch, double* out) {
+  run_pieces(list_job{cols, count, scratch, dataA + a * dim, out}, 1, 1);
 }

@@ -26,3 +26,8 @@ double* pack_examples_b(long n);
 
 // row[j] = kernel(a, j) for j < n, from the packed examples of dataB.
 void fill_kernel_row(long a, const double* packed, long n, double* row);
+
+// out[l] = kernel(a, cols[l]) for l < count, the listed columns of dataB packed
+// into `scratch` (dim * lanes doubles, from kernel_list_scratch) as they go.
+void fill_kernel_list(long a, const long* cols, long count, double* scratch, double* out);
+double* kernel_list_scratch();

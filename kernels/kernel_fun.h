@@ -50,15 +50,3 @@ inline double kernel_value(double sum) {
 // Whether the kernel's pair sum is the squared distance ("rbf") rather than the
 // dot product.
 inline bool kernel_sums_distance() { return ker == 2; }
-
-// Batch evaluation over a list of columns of dataB, read in place: several
-// pairs are summed side by side, each in its own accumulator and in ascending
-// coordinate order, so every value is bit-identical to kernel().  Both add
-// count to ker_cnt, once per value.
-
-// out[l] = kernel(a, cols[l]) for l < count.
-void kernel_list(long a, const long* cols, long count, double* out);
-
-// out1[l] = kernel(a1, cols[l]) and out2[l] = kernel(a2, cols[l]) for l < count
-// (2 * count evaluations); each listed column is loaded once for both rows.
-void kernel_list2(long a1, long a2, const long* cols, long count, double* out1, double* out2);

@@ -6,6 +6,7 @@
 
 #include "args.h"
 #include "kernel_fun.h"
+#include "kernel_rows.h"
 #include "mex.h"
 #include "smo.h"
 
@@ -43,14 +44,28 @@ void seed_from_environment() {
 }
 
 double margin_of_machine() {
+  auto* positive = static_cast<long*>(mxCalloc(N ? N : 1, sizeof(long)));
+  if (!positive) mexErrMsgTxt("Not enough memory.");
+  long count = 0;
+  for (long i = 0; i < static_cast<long>(N); ++i)
+    if (alpha[i] > 0) positive[count++] = i;
+  // Pairs in the documented order: i outer, j inner, both ascending.
+  const long chunk = 256;
+  double values[chunk];
   double S = 0;
-  for (long i = 0; i < static_cast<long>(N); ++i) {
-    if (alpha[i] <= 0) continue;
-    for (long j = 0; j < static_cast<long>(N); ++j) {
-      if (alpha[j] <= 0) continue;
-      S = S + kernel(i, j) * alpha[i] * alpha[j] * target[i] * target[j];
+  for (long p = 0; p < count; ++p) {
+    const long i = positive[p];
+    for (long q0 = 0; q0 < count; q0 += chunk) {
+      const long m = count - q0 < chunk ? count - q0 : chunk;
+      kernel_values(i, positive + q0, m, values, true);
+      for (long q = 0; q < m; ++q) {
+        const long j = positive[q0 + q];
+        S = S + values[q] * alpha[i] * alpha[j] * target[i] * target[j];
+      }
     }
   }
+  ker_cnt += count * count;
+  mxFree(positive);
   return S == 0 ? mxGetInf() : 1 / std::sqrt(S);
 }
 
@@ -141,15 +156,19 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs >= 8) {
     const double* start = mxGetPr(prhs[7]);
     for (unsigned int i = 0; i < N; ++i) alpha[i] = start[i];
-    for (unsigned int i = 0; i < N; ++i)
-      if (alpha[i] != 0 && alpha[i] != const_C[i]) error_cache[i] = learned_func(i) - target[i];
   }
+  smo_begin(row_cache_limit());
+  for (unsigned int i = 0; i < N && nrhs >= 8; ++i)
+    if (alpha[i] != 0 && alpha[i] != const_C[i]) error_cache[i] = learned_func(i) - target[i];
 
   seed_from_environment();
   runSMO();
 
   // In this order: counting the support vectors zeroes the tiny multipliers.
-  if (nlhs >= 3) plhs[2] = scalar_result(static_cast<double>(count_support_vectors()));
+  if (nlhs >= 3) {
+    plhs[2] = scalar_result(static_cast<double>(count_support_vectors()));
+    smo_multipliers_set();
+  }
   if (nlhs >= 4) plhs[3] = scalar_result(static_cast<double>(ker_cnt));
   if (nlhs >= 5) plhs[4] = scalar_result(training_error());
   if (nlhs >= 6) plhs[5] = scalar_result(margin_of_machine());
@@ -160,6 +179,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   else
     mxDestroyArray(bias_out);
 
+  smo_end();
   mxFree(error_cache);
   mxFree(target);
 }

@@ -1,10 +1,13 @@
 #include "smo.h"
 
 #include <cmath>
+
 #include <cstdlib>
 #include <cstring>
 
+#include "interrupt.h"
 #include "kernel_fun.h"
+#include "kernel_rows.h"
 
 unsigned int N;
 double* target;
@@ -17,52 +20,26 @@ double tolerance;
 
 namespace {
 
-// Kernel values are computed in batches of up to this many listed examples,
-// in stack buffers, so that no scratch memory outlives a step.
-constexpr long batch = 256;
-
 bool non_bound(long i) { return alpha[i] > 0 && alpha[i] < const_C[i]; }
 
-// The tests below are unpredictable, so they are taken as flags first and
-// turned into indices by arithmetic rather than branches.
-
-// Appends to cols those of the examples i0 .. i0 + m - 1 (m <= batch) with
-// alpha > 0, in ascending order; returns their count.
-long gather_positive(long i0, long m, long* cols) {
-  unsigned char flag[batch];
-  for (long l = 0; l < m; ++l) flag[l] = alpha[i0 + l] > 0;
+// An ascending list of examples, kept up to date as multipliers change, so that
+// scans over its members cost their number, not N.  `coef`, when set, holds
+// alpha_i * y_i beside each member.
+struct example_list {
+  long* at = nullptr;
+  double* coef = nullptr;
   long count = 0;
-  for (long l = 0; l < m; ++l) {
-    cols[count] = i0 + l;
-    count += flag[l];
-  }
-  return count;
-}
+};
 
-// The same for the non-bound examples.
-long gather_non_bound(long i0, long m, long* cols) {
-  unsigned char flag[batch];
-  for (long l = 0; l < m; ++l) flag[l] = (alpha[i0 + l] > 0) & (alpha[i0 + l] < const_C[i0 + l]);
-  long count = 0;
-  for (long l = 0; l < m; ++l) {
-    cols[count] = i0 + l;
-    count += flag[l];
-  }
-  return count;
-}
+example_list non_bound_examples;  // 0 < alpha < C
+example_list positive_examples;   // alpha > 0: the terms of learned_func
 
-// While runSMO runs: the non-bound examples in ascending order, so that the
-// scans over them cost their number, not N.  Null outside runSMO (or when
-// memory is short): the scans then test every example.
-long* non_bound_list = nullptr;
-long non_bound_count = 0;
-
-// First position in non_bound_list whose example is >= i.
-long non_bound_position(long i) {
-  long lo = 0, hi = non_bound_count;
+// First position in the list whose example is >= i.
+long position(const example_list& list, long i) {
+  long lo = 0, hi = list.count;
   while (lo < hi) {
     const long mid = lo + (hi - lo) / 2;
-    if (non_bound_list[mid] < i)
+    if (list.at[mid] < i)
       lo = mid + 1;
     else
       hi = mid;
@@ -70,50 +47,121 @@ long non_bound_position(long i) {
   return lo;
 }
 
-void update_non_bound_list(long i, bool was) {
-  const bool now = non_bound(i);
-  if (was == now) return;
-  long* at = non_bound_list + non_bound_position(i);
-  const long after = non_bound_count - (at - non_bound_list);
-  if (now) {
-    std::memmove(at + 1, at, after * sizeof(long));
-    *at = i;
-    ++non_bound_count;
-  } else {
-    std::memmove(at, at + 1, (after - 1) * sizeof(long));
-    --non_bound_count;
+void update_member(example_list& list, long i, bool was, bool now) {
+  const long p = position(list, i);
+  const long after = list.count - p;
+  if (now && !was) {
+    std::memmove(list.at + p + 1, list.at + p, after * sizeof(long));
+    if (list.coef) std::memmove(list.coef + p + 1, list.coef + p, after * sizeof(double));
+    list.at[p] = i;
+    ++list.count;
+  } else if (was && !now) {
+    std::memmove(list.at + p, list.at + p + 1, (after - 1) * sizeof(long));
+    if (list.coef) std::memmove(list.coef + p, list.coef + p + 1, (after - 1) * sizeof(double));
+    --list.count;
   }
+  if (now && list.coef) list.coef[p] = alpha[i] * target[i];
 }
 
+// Outputs of consecutive examples, summed together on vector lanes ahead of
+// their use: the examinations of a pass, and the partners of a sweep, take no
+// step mostly, so the outputs of the next examples are those of the state as it
+// stands.  A window is valid until the next step; it doubles in length each time
+// the examples ran to its end, and starts short again after a step.
+struct output_window {
+  double* sums = nullptr;
+  long first = 0, count = 0, length = output_lanes;
+  unsigned long long state = 0, last_use = 0;
+  bool reached_end = false;
+};
+
+output_window windows[2];  // one for the pass, one for the sweeps
+long window_capacity = 0;
+unsigned long long state = 1;  // changes with every step taken
+unsigned long long window_clock = 0;
+
+// The sum of learned_func(k) before the threshold is subtracted.
+double output_sum(long k) {
+  for (output_window& w : windows)
+    if (w.state == state && k >= w.first && k < w.first + w.count) {
+      w.last_use = ++window_clock;
+      w.reached_end = w.reached_end || k >= w.first + w.count - output_lanes;
+      return w.sums[k - w.first];
+    }
+  output_window& w = windows[0].last_use <= windows[1].last_use ? windows[0] : windows[1];
+  const bool grow = w.state == state && w.reached_end;
+  w.length = grow && 2 * w.length <= window_capacity ? 2 * w.length : grow ? w.length : output_lanes;
+  w.first = k / output_lanes * output_lanes;
+  w.count = static_cast<long>(N) - w.first < w.length ? static_cast<long>(N) - w.first : w.length;
+  w.state = state;
+  w.last_use = ++window_clock;
+  w.reached_end = w.count <= output_lanes;
+  output_sums(positive_examples.at, positive_examples.coef, positive_examples.count, w.first, w.count, w.sums);
+  return w.sums[k - w.first];
+}
+
+// The evaluations learned_func(k) makes: one per positive multiplier.
+long output_cost() { return positive_examples.count; }
+
 double error_of(long i) { return non_bound(i) ? error_cache[i] : learned_func(i) - target[i]; }
+
+long error_cost(long i) { return non_bound(i) ? 0 : output_cost(); }
 
 // First example of a sweep from a random start r: r mod N (N >= 1 whenever an
 // example is examined).
 long sweep_start() { return static_cast<long>(static_cast<unsigned long>(std::rand()) % N); }
 
+template <class T>
+T* take(long count) {
+  auto* p = static_cast<T*>(mxCalloc(count > 0 ? count : 1, sizeof(T)));
+  if (!p) mexErrMsgTxt("Not enough memory.");
+  return p;
+}
+
+// Kernel rows are fetched a chunk of listed examples at a time.
+constexpr long chunk = 256;
+
 }  // namespace
 
-double learned_func(long k) {
-  // K(i, k) and K(k, i) are the same bits (exact products and negated
-  // differences), so a row of k serves; terms are added in ascending i.
-  long cols[batch];
-  double values[batch];
-  double sum = 0.0;
+void smo_begin(double cache_bytes) {
   const long n = N;
-  for (long i = 0; i < n; i += batch) {
-    const long count = gather_positive(i, n - i < batch ? n - i : batch, cols);
-    kernel_list(k, cols, count, values);
-    for (long l = 0; l < count; ++l) sum = sum + alpha[cols[l]] * target[cols[l]] * values[l];
+  kernel_rows_begin(n, cache_bytes, alpha);
+  non_bound_examples = {take<long>(n), nullptr, 0};
+  positive_examples = {take<long>(n), take<double>(n), 0};
+  window_capacity = (n + output_lanes - 1) / output_lanes * output_lanes;
+  if (window_capacity > 16384) window_capacity = 16384;
+  for (output_window& w : windows) w = {take<double>(window_capacity)};
+  smo_multipliers_set();
+}
+
+void smo_multipliers_set() {
+  non_bound_examples.count = positive_examples.count = 0;
+  for (long i = 0; i < static_cast<long>(N); ++i) {
+    update_member(non_bound_examples, i, false, non_bound(i));
+    update_member(positive_examples, i, false, alpha[i] > 0);
   }
-  return sum - *b;
+  ++state;
+}
+
+void smo_end() {
+  for (output_window& w : windows) mxFree(w.sums);
+  mxFree(positive_examples.coef);
+  mxFree(positive_examples.at);
+  mxFree(non_bound_examples.at);
+  kernel_rows_end();
+}
+
+double learned_func(long k) {
+  // K(i, k) and K(k, i) are the same bits, so the rows of the positive examples
+  // serve; terms are added in ascending i.
+  ker_cnt += output_cost();
+  return output_sum(k) - *b;
 }
 
 int takeStep(long i1, long i2) {
   if (i1 == i2) return 0;
   const double a1old = alpha[i1], y1 = target[i1];
-  const double E1 = error_of(i1);
   const double a2old = alpha[i2], y2 = target[i2];
-  const double E2 = error_of(i2);
   const double s = y1 * y2;
   const double C1 = const_C[i1], C2 = const_C[i2];
 
@@ -125,11 +173,19 @@ int takeStep(long i1, long i2) {
     L = std::fmax(0.0, a1old + a2old - C1);
     H = std::fmin(C2, a1old + a2old);
   }
-  if (L == H) return 0;
+  // The errors are determined before this test, but nothing else reads them
+  // when the box is a point: they count without being computed.
+  if (L == H) {
+    ker_cnt += error_cost(i1) + error_cost(i2);
+    return 0;
+  }
+  const double E1 = error_of(i1);
+  const double E2 = error_of(i2);
 
-  const double k11 = kernel(i1, i1);
-  const double k12 = kernel(i1, i2);
-  const double k22 = kernel(i2, i2);
+  const double k11 = kernel_diagonal(i1);
+  const double k12 = kernel_entry(i1, i2);
+  const double k22 = kernel_diagonal(i2);
+  ker_cnt += 3;
   const double eta = 2 * k12 - k11 - k22;
 
   double a2;
@@ -184,37 +240,27 @@ int takeStep(long i1, long i2) {
   *b = bnew;
 
   // Non-bound as judged before the step: alpha[i1], alpha[i2] still hold the old values.
-  long cols[batch];
-  double k1[batch], k2[batch];
-  if (non_bound_list) {
-    for (long p = 0; p < non_bound_count; p += batch) {
-      const long count = non_bound_count - p < batch ? non_bound_count - p : batch;
-      const long* list = non_bound_list + p;
-      kernel_list2(i1, i2, list, count, k1, k2);
-      for (long l = 0; l < count; ++l)
-        error_cache[list[l]] = error_cache[list[l]] + t1 * k1[l] + t2 * k2[l] - delta_b;
-    }
-  } else {
-    const long n = N;
-    for (long i = 0; i < n; i += batch) {
-      const long count = gather_non_bound(i, n - i < batch ? n - i : batch, cols);
-      kernel_list2(i1, i2, cols, count, k1, k2);
-      for (long l = 0; l < count; ++l) {
-        const long j = cols[l];
-        error_cache[j] = error_cache[j] + t1 * k1[l] + t2 * k2[l] - delta_b;
-      }
-    }
+  double k1[chunk], k2[chunk];
+  for (long p = 0; p < non_bound_examples.count; p += chunk) {
+    const long count = non_bound_examples.count - p < chunk ? non_bound_examples.count - p : chunk;
+    const long* list = non_bound_examples.at + p;
+    kernel_values(i1, list, count, k1, a1 > 0);
+    kernel_values(i2, list, count, k2, a2 > 0);
+    for (long l = 0; l < count; ++l)
+      error_cache[list[l]] = error_cache[list[l]] + t1 * k1[l] + t2 * k2[l] - delta_b;
   }
+  ker_cnt += 2 * non_bound_examples.count;
   error_cache[i1] = 0;
   error_cache[i2] = 0;
 
-  const bool was1 = non_bound(i1), was2 = non_bound(i2);
+  const bool was_non_bound1 = non_bound(i1), was_non_bound2 = non_bound(i2);
   alpha[i1] = a1;
   alpha[i2] = a2;
-  if (non_bound_list) {
-    update_non_bound_list(i1, was1);
-    update_non_bound_list(i2, was2);
-  }
+  update_member(non_bound_examples, i1, was_non_bound1, non_bound(i1));
+  update_member(non_bound_examples, i2, was_non_bound2, non_bound(i2));
+  update_member(positive_examples, i1, a1old > 0, a1 > 0);
+  update_member(positive_examples, i2, a2old > 0, a2 > 0);
+  ++state;
   return 1;
 }
 
@@ -227,26 +273,11 @@ int examineExample(long i2) {
 
   long partner = -1;
   double best = 0;
-  const long n = N;
-  if (non_bound_list) {
-    for (long p = 0; p < non_bound_count; ++p) {
-      const double d = std::fabs(E2 - error_cache[non_bound_list[p]]);
-      if (d > best) {
-        best = d;
-        partner = non_bound_list[p];
-      }
-    }
-  } else {
-    long cols[batch];
-    for (long i = 0; i < n; i += batch) {
-      const long count = gather_non_bound(i, n - i < batch ? n - i : batch, cols);
-      for (long l = 0; l < count; ++l) {
-        const double d = std::fabs(E2 - error_cache[cols[l]]);
-        if (d > best) {
-          best = d;
-          partner = cols[l];
-        }
-      }
+  for (long p = 0; p < non_bound_examples.count; ++p) {
+    const double d = std::fabs(E2 - error_cache[non_bound_examples.at[p]]);
+    if (d > best) {
+      best = d;
+      partner = non_bound_examples.at[p];
     }
   }
   if (partner >= 0 && takeStep(i2, partner)) return 1;
@@ -254,19 +285,13 @@ int examineExample(long i2) {
   // k runs over (r + j) mod N for j = 0 .. N - 1, wrapping instead of dividing;
   // a failed takeStep changes nothing, so the list stays as it is meanwhile.
   long k = sweep_start();
-  if (non_bound_list) {
-    long p = non_bound_position(k);
-    for (long q = 0; q < non_bound_count; ++q) {
-      if (p == non_bound_count) p = 0;
-      if (takeStep(i2, non_bound_list[p])) return 1;
-      ++p;
-    }
-  } else {
-    for (long j = 0; j < n; ++j) {
-      if (non_bound(k) && takeStep(i2, k)) return 1;
-      if (++k == n) k = 0;
-    }
+  long p = position(non_bound_examples, k);
+  for (long q = 0; q < non_bound_examples.count; ++q) {
+    if (p == non_bound_examples.count) p = 0;
+    if (takeStep(i2, non_bound_examples.at[p])) return 1;
+    ++p;
   }
+  const long n = N;
   k = sweep_start();
   for (long j = 0; j < n; ++j) {
     if (takeStep(i2, k)) return 1;
@@ -276,11 +301,6 @@ int examineExample(long i2) {
 }
 
 void runSMO() {
-  non_bound_list = static_cast<long*>(mxCalloc(N, sizeof(long)));
-  non_bound_count = 0;
-  if (non_bound_list)
-    for (long i = 0; i < static_cast<long>(N); ++i)
-      if (non_bound(i)) non_bound_list[non_bound_count++] = i;
   bool examine_all = true;
   // With eps and tol near zero, rounding can keep steps coming for ever; a run
   // of that many steps is ended, and says so.
@@ -288,8 +308,11 @@ void runSMO() {
   long long steps = 0;
   for (;;) {
     long changed = 0;
-    for (long i = 0; i < static_cast<long>(N); ++i)
-      if (examine_all || (alpha[i] != 0 && alpha[i] != const_C[i])) changed += examineExample(i);
+    for (long i = 0; i < static_cast<long>(N); ++i) {
+      if (!examine_all && (alpha[i] == 0 || alpha[i] == const_C[i])) continue;
+      check_interrupt();
+      changed += examineExample(i);
+    }
     steps += changed;
     if (steps >= max_steps) {
       mexPrintf("Training stopped after %lld steps without meeting eps and tol.\n", steps);
@@ -301,6 +324,4 @@ void runSMO() {
       examine_all = true;
     if (changed == 0 && !examine_all) break;
   }
-  if (non_bound_list) mxFree(non_bound_list);
-  non_bound_list = nullptr;
 }

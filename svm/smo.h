@@ -1,5 +1,6 @@
 // SMO trainer core of seqtrain: two-class soft-margin kernel SVM with a box
-// bound per example.  The entry sets all state below, then calls runSMO once.
+// bound per example.  The entry sets all state below, calls smo_begin, then
+// runSMO; learned_func works between smo_begin and smo_end.
 #pragma once
 
 extern unsigned int N;        // number of training examples
@@ -14,6 +15,15 @@ extern double tolerance;      // KKT tolerance
 // Multipliers this close to a bound count as at the bound after a step, so that
 // rounding residue cannot leave an example "non-bound" with a zero cache entry.
 constexpr double snap_margin = 1e-12;
+
+// Takes the scratch of training (kernel rows, example lists) for the state as
+// it stands, with a row cache of at most cache_bytes.  Ends the call with "Not
+// enough memory." when the scratch cannot be had.
+void smo_begin(double cache_bytes);
+// The multipliers were changed from outside (after smo_begin): the lists of
+// examples are made anew.
+void smo_multipliers_set();
+void smo_end();
 
 double learned_func(long k);
 int takeStep(long i1, long i2);

@@ -8,6 +8,7 @@
 
 #include "host.h"
 #include "kernel_fun.h"
+#include "kernel_rows.h"
 #include "smo.h"
 
 namespace {
@@ -220,6 +221,16 @@ struct Core : ::testing::Test {
   std::vector<double> x, labels, y, C, a, cache;
   double threshold = 0;
   host::Scope scope;
+  bool begun = false;
+  // The training scratch, taken anew after the test changed data or kernel.
+  void begin(double cache_bytes = 1e9) {
+    if (begun) smo_end();
+    smo_begin(cache_bytes);
+    begun = true;
+  }
+  void TearDown() override {
+    if (begun) smo_end();
+  }
   void set_up(size_t n, double c) {
     clouds(11, n, x, labels);
     y.resize(n);
@@ -246,6 +257,7 @@ struct Core : ::testing::Test {
 
 TEST_F(Core, TrainingEndsInAnOptimalState) {
   set_up(50, 2);
+  begin();
   runSMO();
   double balance = 0;
   for (long i = 0; i < 50; ++i) {
@@ -267,6 +279,7 @@ TEST_F(Core, PairStepTiesAndSnapping) {
   // Identical examples: eta = 0, the objective comparison moves a2 to H.
   x = {1, 1, 1, 1};
   y = {1, -1};
+  begin();
   ASSERT_EQ(takeStep(0, 1), 1);
   EXPECT_EQ(a[0], 1);
   EXPECT_EQ(a[1], 1);
@@ -292,6 +305,7 @@ TEST_F(Core, PairStepTiesAndSnapping) {
   a = {p, q};
   cache = {10, -10};  // both non-bound: errors come from the cache
   threshold = 0;
+  begin();
   ASSERT_EQ(takeStep(0, 1), 1);
   EXPECT_EQ(a[0], 0.0);
   EXPECT_NEAR(a[1], q - p, 1e-15);
@@ -304,47 +318,51 @@ TEST_F(Core, PairStepTiesAndSnapping) {
   C = {1e15, 1e15};
   ker = 0;
   threshold = 0;
+  begin();
   ASSERT_EQ(takeStep(0, 1), 1);
   EXPECT_EQ(a, (std::vector<double>{0.5, 0.5}));
 }
 
-// The batch paths of the core against kernel() one pair at a time: same bits,
-// same count, for every kernel, with lists that end inside a group of lanes.
-TEST_F(Core, BatchKernelsMatchThePlainPath) {
+// The kernel values of the core against kernel() one pair at a time: same
+// bits and the same count for every kernel, with the row cache off, holding one
+// row, and holding all, and with lists that end inside a block of lanes.
+TEST_F(Core, KernelValuesMatchThePlainPath) {
   set_up(23, 1);
   static const double args[4][2] = {{0, 0}, {3, 0.5}, {0.7, 0}, {0.4, -0.2}};
   auto same = [](double u, double v) { return std::memcmp(&u, &v, sizeof u) == 0; };
-  for (int k = 0; k < 4; ++k) {
-    ker = k;
-    arg1 = args[k];
-    for (long count : {0L, 1L, 4L, 7L, 23L}) {
-      std::vector<long> cols(count);
-      for (long l = 0; l < count; ++l) cols[l] = (l * 5 + 3) % 23;
-      std::vector<double> row6(count), row17(count), row9(count);
-      ker_cnt = 0;
-      kernel_list2(6, 17, cols.data(), count, row6.data(), row17.data());
-      kernel_list(9, cols.data(), count, row9.data());
-      ASSERT_EQ(ker_cnt, 3 * count);
-      for (long l = 0; l < count; ++l) {
-        ASSERT_TRUE(same(row6[l], kernel(6, cols[l]))) << k << " " << l;
-        ASSERT_TRUE(same(row17[l], kernel(17, cols[l]))) << k << " " << l;
-        ASSERT_TRUE(same(row9[l], kernel(9, cols[l]))) << k << " " << l;
-      }
-    }
-    // learned_func sums alpha_i y_i K(i, k) in ascending i over alpha_i > 0.
-    for (long i = 0; i < 23; ++i) a[i] = i % 3 ? 0.1 * i : 0;
-    threshold = 0.25;
-    for (long j : {0L, 11L, 22L}) {
-      double sum = 0;
-      long evals = 0;
-      for (long i = 0; i < 23; ++i)
-        if (a[i] > 0) {
-          sum = sum + a[i] * y[i] * kernel(i, j);
-          ++evals;
+  for (double cache_bytes : {0.0, 64 * 8.0, 1e9}) {
+    for (int k = 0; k < 4; ++k) {
+      ker = k;
+      arg1 = args[k];
+      for (long i = 0; i < 23; ++i) a[i] = i % 3 ? 0.1 * i : 0;
+      begin(cache_bytes);
+      for (long count : {0L, 1L, 4L, 17L, 23L}) {
+        std::vector<long> cols(count);
+        for (long l = 0; l < count; ++l) cols[l] = (l * 5 + 3) % 23;
+        std::vector<double> row6(count), row9(count);
+        kernel_values(6, cols.data(), count, row6.data(), true);
+        kernel_values(9, cols.data(), count, row9.data(), false);
+        for (long l = 0; l < count; ++l) {
+          ASSERT_TRUE(same(row6[l], kernel(6, cols[l]))) << k << " " << l;
+          ASSERT_TRUE(same(row9[l], kernel(9, cols[l]))) << k << " " << l;
+          ASSERT_TRUE(same(kernel_entry(cols[l], 9), kernel(9, cols[l]))) << k << " " << l;
         }
-      ker_cnt = 0;
-      ASSERT_TRUE(same(learned_func(j), sum - threshold)) << k << " " << j;
-      ASSERT_EQ(ker_cnt, evals);
+      }
+      // learned_func sums alpha_i y_i K(i, k) in ascending i over alpha_i > 0,
+      // and counts one evaluation per term.
+      threshold = 0.25;
+      for (long j : {0L, 11L, 22L, 12L}) {
+        double sum = 0;
+        long evals = 0;
+        for (long i = 0; i < 23; ++i)
+          if (a[i] > 0) {
+            sum = sum + a[i] * y[i] * kernel(i, j);
+            ++evals;
+          }
+        ker_cnt = 0;
+        ASSERT_TRUE(same(learned_func(j), sum - threshold)) << k << " " << j;
+        ASSERT_EQ(ker_cnt, evals);
+      }
     }
   }
 }

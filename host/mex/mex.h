@@ -65,6 +65,7 @@ mxArray *mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity flag);
 void mxDestroyArray(mxArray *a);
 
 void *mxCalloc(size_t n, size_t size);
+void *mxMalloc(size_t n);
 void mxFree(void *p);
 
 #ifdef __cplusplus

@@ -1,0 +1,243 @@
+#include "kernel_rows.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "kernel_batch.h"
+#include "kernel_fun.h"
+#include "lanes.h"
+#include "mex.h"
+
+namespace {
+
+long n_examples = 0;
+long row_length = 0;           // n rounded up to output_lanes; the padding reads as 0
+const double* alpha_of = nullptr;
+double* packed = nullptr;      // the examples in lanes, for rows and outputs
+double* diagonal = nullptr;
+double* list_scratch = nullptr;
+const double** sv_rows = nullptr;  // per output_sums call: the cached row of each sv, or null
+row_cache_report report = {};
+
+// The row cache: up to max_slots rows, each owned by one example.  The least
+// recently used row of an example that is not a support vector makes room for a
+// new one; when every row belongs to a support vector and the cache is full, a
+// new row is not kept, so that passes over more support vectors than fit never
+// thrash the cache.
+long max_slots = 0;
+long used_slots = 0;
+long* slot_of = nullptr;       // per example, -1 when its row is not kept
+long* owner = nullptr;         // per slot
+double** rows = nullptr;       // per slot
+unsigned long long* last_use = nullptr;
+unsigned long long clock_now = 0;
+
+// Rows are carved from slabs of about 8 MB, taken as the cache grows and backed
+// by huge pages: the first write to fresh memory costs more than the kernel
+// values written.
+long slab_rows = 1;
+long slab_count = 0;
+double** slabs = nullptr;
+
+template <class T>
+T* take(long count) {
+  auto* p = static_cast<T*>(mxCalloc(count > 0 ? count : 1, sizeof(T)));
+  if (!p) mexErrMsgTxt("Not enough memory.");
+  return p;
+}
+
+long least_useful_slot() {
+  long victim = -1;
+  for (long s = 0; s < used_slots; ++s)
+    if (!(alpha_of[owner[s]] > 0) && (victim < 0 || last_use[s] < last_use[victim])) victim = s;
+  if (victim >= 0) slot_of[owner[victim]] = -1;
+  return victim;
+}
+
+// A slot for a new row: the row of an example that is no longer a support
+// vector if there is one, else fresh memory while the limit allows.
+long free_slot() {
+  const long reused = least_useful_slot();
+  if (reused >= 0) return reused;
+  if (used_slots == slab_count * slab_rows && used_slots < max_slots) {
+    const long count = max_slots - used_slots < slab_rows ? max_slots - used_slots : slab_rows;
+    const size_t bytes = static_cast<size_t>(count) * row_length * sizeof(double);
+    auto* slab = static_cast<double*>(mxMalloc(bytes));
+    if (slab) {
+      prefer_huge_pages(slab, bytes);
+      slabs[slab_count++] = slab;
+      for (long r = 0; r < count; ++r) rows[used_slots + r] = slab + r * row_length;
+    } else {
+      max_slots = used_slots;  // no more memory: the cache keeps what it has
+    }
+  }
+  if (used_slots == max_slots) return -1;
+  report.peak_bytes = (used_slots + 1.0) * row_length * sizeof(double);
+  return used_slots++;
+}
+
+// The cached row of example i; when it is not kept and `make` is set, it is
+// computed and kept if there is room.  Null otherwise.
+const double* row_of(long i, bool make) {
+  long s = slot_of[i];
+  ++report.row_requests;
+  report.row_hits += s >= 0;
+  if (s < 0) {
+    if (!make || max_slots == 0 || (s = free_slot()) < 0) return nullptr;
+    double* row = rows[s];
+    fill_kernel_row(i, packed, n_examples, row);
+    for (long j = n_examples; j < row_length; ++j) row[j] = 0.0;
+    report.values_computed += n_examples;
+    owner[s] = i;
+    slot_of[i] = s;
+  }
+  last_use[s] = ++clock_now;
+  return rows[s];
+}
+
+// Up to output_blocks lane blocks of consecutive examples: the coefficients
+// times the kernel values of each sv, from its cached row or computed on lanes.
+constexpr int output_blocks = 4;
+
+struct output_job {
+  const long* sv;
+  const double* coef;
+  const double* const* sv_rows;
+  long count_sv, first, count;
+  double* out;
+
+  template <vector_unit unit, int B>
+  [[gnu::always_inline]] void sums(long j0, double* result) const {
+    constexpr int W = unit_width<unit>, V = B * lanes / W;
+    typedef typename unit_vector<W>::type vec;
+    const bool distance = kernel_sums_distance();
+    const double* blocks[B];
+    for (int b = 0; b < B; ++b) blocks[b] = packed + (j0 / lanes + b) * lanes * dim;
+    vec acc[V];
+#pragma GCC unroll 16
+    for (int v = 0; v < V; ++v) acc[v] = vec{};
+    double values[B * lanes];
+    for (long p = 0; p < count_sv; ++p) {
+      const double* k = sv_rows[p] ? sv_rows[p] + j0 : values;
+      if (!sv_rows[p]) {
+        const double* const x[1] = {dataA + sv[p] * dim};
+        double sum[B][1][lanes];
+        kernel_sums<unit>(blocks, x, dim, distance, sum);
+        for (int b = 0; b < B; ++b)
+          for (long l = 0; l < lanes; ++l) values[b * lanes + l] = kernel_value(sum[b][0][l]);
+      }
+      const double c = coef[p];
+#pragma GCC unroll 16
+      for (int v = 0; v < V; ++v) {
+        vec y;
+        std::memcpy(&y, k + v * W, sizeof y);
+        acc[v] = acc[v] + c * y;
+      }
+    }
+#pragma GCC unroll 16
+    for (int v = 0; v < V; ++v) std::memcpy(result + v * W, &acc[v], sizeof(vec));
+  }
+
+  template <vector_unit unit>
+  [[gnu::always_inline]] void run(long piece) const {
+    const long j0 = first + piece * output_blocks * lanes;
+    const long m = first + count - j0 < output_blocks * lanes ? first + count - j0 : output_blocks * lanes;
+    double result[output_blocks * lanes];
+    switch (lane_blocks(m)) {
+      case 1: sums<unit, 1>(j0, result); break;
+      case 2: sums<unit, 2>(j0, result); break;
+      case 3: sums<unit, 3>(j0, result); break;
+      default: sums<unit, 4>(j0, result); break;
+    }
+    for (long l = 0; l < m; ++l) out[j0 - first + l] = result[l];
+  }
+};
+
+}  // namespace
+
+double row_cache_limit() {
+  const double default_megabytes = 256;
+  const char* text = std::getenv("SEQTRAIN_CACHE_MB");
+  double megabytes = default_megabytes;
+  if (text && *text) {
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text, &end);
+    if (*end == '\0' && errno == 0 && v >= 0) megabytes = v;
+  }
+  return megabytes * 1048576.0;
+}
+
+void kernel_rows_begin(long n, double cache_bytes, const double* alpha) {
+  n_examples = n;
+  row_length = (n + output_lanes - 1) / output_lanes * output_lanes;
+  alpha_of = alpha;
+  report = {};
+  packed = pack_examples_b(n);
+  if (!packed) mexErrMsgTxt("Not enough memory.");
+  diagonal = take<double>(n);
+  fill_diagonal(diagonal, n);
+  list_scratch = kernel_list_scratch();
+  if (!list_scratch) mexErrMsgTxt("Not enough memory.");
+  sv_rows = take<const double*>(n);
+  const double row_bytes = row_length * sizeof(double);
+  max_slots = cache_bytes >= row_bytes ? static_cast<long>(cache_bytes / row_bytes) : 0;
+  if (max_slots > n) max_slots = n;
+  used_slots = 0;
+  clock_now = 0;
+  slot_of = take<long>(n);
+  for (long i = 0; i < n; ++i) slot_of[i] = -1;
+  owner = take<long>(max_slots);
+  rows = take<double*>(max_slots);
+  last_use = take<unsigned long long>(max_slots);
+  slab_rows = static_cast<long>(8.0 * 1048576 / row_bytes) + 1;
+  slab_count = 0;
+  slabs = take<double*>(max_slots / slab_rows + 1);
+}
+
+void kernel_rows_end() {
+  for (long s = 0; s < slab_count; ++s) mxFree(slabs[s]);
+  mxFree(slabs);
+  mxFree(last_use);
+  mxFree(rows);
+  mxFree(owner);
+  mxFree(slot_of);
+  mxFree(sv_rows);
+  mxFree(list_scratch);
+  mxFree(diagonal);
+  mxFree(packed);
+  packed = diagonal = list_scratch = nullptr;
+  used_slots = max_slots = slab_count = 0;
+}
+
+double kernel_diagonal(long i) { return diagonal[i]; }
+
+double kernel_entry(long i, long j) {
+  if (slot_of[i] >= 0) return rows[slot_of[i]][j];
+  if (slot_of[j] >= 0) return rows[slot_of[j]][i];
+  ++report.values_computed;
+  return kernel_value(kernel_sums_distance() ? sub_dot_prod(i, j) : dot_prod(i, j));
+}
+
+void kernel_values(long i, const long* cols, long count, double* out, bool keep_row) {
+  if (const double* row = row_of(i, keep_row)) {
+    for (long l = 0; l < count; ++l) out[l] = row[cols[l]];
+  } else {
+    fill_kernel_list(i, cols, count, list_scratch, out);
+    report.values_computed += count;
+  }
+}
+
+void output_sums(const long* sv, const double* coef, long count_sv, long first, long count, double* out) {
+  long uncached = 0;
+  for (long p = 0; p < count_sv; ++p) {
+    sv_rows[p] = row_of(sv[p], true);
+    uncached += !sv_rows[p];
+  }
+  report.values_computed += static_cast<double>(uncached) * count;
+  const long pieces = (count + output_blocks * lanes - 1) / (output_blocks * lanes);
+  run_pieces(output_job{sv, coef, sv_rows, count_sv, first, count, out}, pieces,
+             threads_for(static_cast<double>(count) * (count_sv + uncached * (dim + 8)), pieces));
+}
+
+row_cache_report row_cache_statistics() { return report; }

@@ -1,0 +1,41 @@
+// Kernel values of the training examples for the SMO core.  Rows of the kernel
+// matrix, K(i, 0 .. N - 1), are kept in a cache of bounded size; values not in
+// it are computed on vector lanes.  Every value has the bits of kernel(i, j) of
+// the library state (dataA = dataB = the examples).  Nothing here counts in
+// ker_cnt: the core counts the values its algorithm uses, wherever they come
+// from.
+#pragma once
+
+// Bytes the row cache may take: SEQTRAIN_CACHE_MB megabytes when that holds a
+// number >= 0 (0 turns the cache off), else 256 megabytes.
+double row_cache_limit();
+
+// Scratch for n examples: the examples packed in lanes, their kernel diagonal,
+// the row cache (at most `cache_bytes`; its rows are taken as they are needed,
+// and when memory runs short it stops growing).  `alpha` marks the support
+// vectors (alpha > 0), whose rows are kept in preference to others.  Ends the
+// call with "Not enough memory." when the scratch other than the cache cannot be
+// had.
+void kernel_rows_begin(long n, double cache_bytes, const double* alpha);
+void kernel_rows_end();
+
+double kernel_diagonal(long i);
+double kernel_entry(long i, long j);
+
+// out[l] = K(i, cols[l]) for l < count.  With keep_row, row i enters the cache
+// if it can (worth it for the rows of support vectors, which every output needs).
+void kernel_values(long i, const long* cols, long count, double* out, bool keep_row);
+
+// For l < count: out[l] = the sum over p = 0 .. count_sv - 1, in this order and
+// starting from 0, of coef[p] * K(sv[p], first + l).  `first` is a multiple of
+// output_lanes; the rows of the sv enter the cache if they can.
+constexpr long output_lanes = 16;
+void output_sums(const long* sv, const double* coef, long count_sv, long first, long count, double* out);
+
+// What the row cache did since kernel_rows_begin, for benchmarks: kernel values
+// computed (rows, and values outside the cache), requests for a row and those
+// the cache served, and the most bytes its rows took at once.
+struct row_cache_report {
+  double values_computed, row_requests, row_hits, peak_bytes;
+};
+row_cache_report row_cache_statistics();

@@ -14,7 +14,8 @@
 //       (r = b % 16, c = b / 16), d x 1; top 2 bits the fill: 0-1 a value byte
 //       per element, 2 one value byte for all, 3 the labels 1, 2, 1, 2, ...
 //     value byte v: v < 48 one of the values below, v < 176 the integer v - 112,
-//       else (v - 216) / 8.
+//       else (v - 216) / 8; the target's capped arguments are bounded before
+//       conversion to their class.
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -43,9 +44,12 @@ const char* const words[] = {"linear", "poly", "rbf",  "sigmoid", "mdm", "imdm",
                              "scamv",  "",     "RBF",  "rbf ",    "x",   "abcdefghijklmnopqrs",
                              "scamvscamvscamvscamvscamv"};
 
-// Iterations a capped limit may ask for, and the smallest capped tolerance.
+// Iterations a capped limit may ask for (either sign: -Inf reads as the
+// largest limit), the smallest capped tolerance and the largest capped box
+// bound (the trainers' tolerances are absolute, so a huge C acts as a tiny one).
 const double iteration_cap = 1000;
 const double tolerance_floor = 1e-3;
+const double box_cap = 1000;
 
 struct reader {
   const uint8_t* data;
@@ -63,8 +67,9 @@ double value_of(uint8_t v) {
 double capped(double v, const target& t, int index) {
   for (const capped_arg& c : t.caps) {
     if (c.index != index) continue;
-    if (c.kind == bound::iterations && (std::isinf(v) || v > iteration_cap)) return iteration_cap;
+    if (c.kind == bound::iterations && std::fabs(v) > iteration_cap) return std::copysign(iteration_cap, v);
     if (c.kind == bound::tolerance && std::isfinite(v) && v < tolerance_floor) return tolerance_floor;
+    if (c.kind == bound::box && std::isfinite(v) && v > box_cap) return box_cap;
   }
   return v;
 }

@@ -14,8 +14,8 @@ namespace fuzz {
 
 // Arguments whose help says they may make a run long are bounded in the
 // decoder, never in the plug-in: an iteration limit is lowered to a cap, a
-// stopping tolerance raised to a floor.
-enum class bound { iterations, tolerance };
+// stopping tolerance raised to a floor, a box bound lowered to a cap.
+enum class bound { iterations, tolerance, box };
 struct capped_arg {
   int index;
   bound kind;

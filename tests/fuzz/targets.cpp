@@ -42,7 +42,7 @@ const target targets[] = {
              "as Alpha has rows."} +
          one_data_set},
     {"selfsim", 3, 1, 1, {}, strings{"Improper number of input arguments."} + one_data_set},
-    {"seqtrain", 9, 6, 2, {{5, bound::tolerance}, {6, bound::tolerance}},
+    {"seqtrain", 9, 6, 2, {{4, bound::box}, {5, bound::tolerance}, {6, bound::tolerance}},
      strings{"Not enough input arguments.", "Input X must be a real matrix.", "Input I must be a real vector.",
              "Improper kernel identifier.", "Improper input argument C.", "Improper argument C.",
              "Input eps must be a scalar.", "Input tol must be a scalar.", "Input Alpha must be a vector.",
@@ -55,7 +55,7 @@ const target targets[] = {
              "Input Alpha must be a real full double vector with one value per column of X.",
              "Input Alpha must not contain NaN or Inf.", "Input bias must be finite."} +
          kernel_arg},
-    {"lintrain", 5, 6, 0, {{3, bound::tolerance}, {4, bound::tolerance}},
+    {"lintrain", 5, 6, 0, {{2, bound::box}, {3, bound::tolerance}, {4, bound::tolerance}},
      {"Incorrect number of input arguments.", "Not enough output arguments.", "Not enough memory.",
       "Input X must be a real full double row.", "Input X must not contain NaN or Inf.",
       "Input I must be a real full double vector with one label per value of X.",

@@ -99,6 +99,7 @@ bool sweep(gnnls_run& s, column_fn get_col) {
     if (d != 0) {
       add_column(s, get_col, i, d);
       changed = true;
+      check_interrupt();  // a sweep can cost n columns of n
     }
   }
   return changed;

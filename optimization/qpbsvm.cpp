@@ -98,6 +98,7 @@ int qpbsvm_sca(column_fn get_col, const double* diag, const double* f, double UB
       if (delta != 0) {
         add_column(g, get_col(i, -1), delta, n);
         moved = true;
+        check_interrupt();  // a sweep can cost n columns of n
       }
     }
     return moved;

@@ -73,7 +73,7 @@ template <int W, bool reciprocal>
   const double *const scale = p.scale, *const col_u = p.col_u, *const col_v = p.col_v;
   const long long* const code = p.code;
   const vec tau = vec{} + p.tau, su = vec{} + p.su, sv = vec{} + p.sv;
-  const long whole = p.n / W * W;
+  const long whole = p.n / W * W, ahead = 256;
   for (long k = 0; k < whole; k += W) {
     vec g, s;
     __builtin_memcpy(&g, gp + k, sizeof g);
@@ -81,8 +81,10 @@ template <int W, bool reciprocal>
     if (col_u) {
       vec cu, cv;
       // The columns come from memory in every iteration: ask for them early.
-      __builtin_prefetch(col_u + k + 256);
-      __builtin_prefetch(col_v + k + 256);
+      if (k + ahead < whole) {
+        __builtin_prefetch(col_u + k + ahead);
+        __builtin_prefetch(col_v + k + ahead);
+      }
       __builtin_memcpy(&cu, col_u + k, sizeof cu);
       __builtin_memcpy(&cv, col_v + k, sizeof cv);
       if (reciprocal)

@@ -31,7 +31,7 @@ function [dual, secs, out] = svm_libsvm_train(X, labels, ker, arg, C, e)
     fprintf(fid, '%d %s\n', labels(i), lines{i});
   end
   fclose(fid);
-  cmd = sprintf('svm-train -s 0 %s -c %.17g -e %.17g -m 200 %s %s', kopt, C, e, datafile, modelfile);
+  cmd = sprintf('svm-train -s 0 %s -c %.17g -e %.17g %s %s', kopt, C, e, datafile, modelfile);
   t0 = tic();
   [status, out] = system(cmd);
   secs = toc(t0);

@@ -30,3 +30,4 @@ void require_finite(const double* values, size_t count, const char* msg);
 
 // A new 1 x 1 result holding v.
 mxArray* scalar_result(double v);
+

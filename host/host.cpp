@@ -21,6 +21,8 @@ struct mxArray_tag {
   std::string chars;         // char class
   std::vector<uint16_t> u16; // uint16 class
   std::vector<unsigned char> bytes;  // other numeric classes, logical, cell, struct
+  double* owned = nullptr;   // storage handed over with mxSetPr, used instead of re
+  ~mxArray_tag() { std::free(owned); }
 };
 
 namespace host {
@@ -229,6 +231,7 @@ std::vector<double> values(const mxArray* a) {
     for (size_t i = 0; i < v.size(); ++i) v[i] = byte_element(a, i);
     return v;
   }
+  if (a->owned) return std::vector<double>(a->owned, a->owned + a->m * a->n);
   return a->re;
 }
 std::vector<double> values(const Array& a) { return values(a.get()); }
@@ -313,6 +316,7 @@ void* mxGetData(const mxArray* a) {
   if (a->cls == mxUINT16_CLASS) return const_cast<uint16_t*>(a->u16.data());
   if (a->cls == mxCHAR_CLASS) return const_cast<char*>(a->chars.data());
   if (a->cls != mxDOUBLE_CLASS) return const_cast<unsigned char*>(a->bytes.data());
+  if (a->owned) return a->owned;
   return const_cast<double*>(a->re.data());
 }
 size_t mxGetM(const mxArray* a) { return a->m; }
@@ -363,6 +367,14 @@ mxArray* mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity flag) {
   if (auto* c = current()) c->arrays.insert(a);
   return a;
 }
+void mxSetPr(mxArray* a, double* pr) {
+  // The block now belongs to the array, as in the real host.
+  if (auto* c = current()) c->blocks.erase(pr);
+  std::free(a->owned);
+  a->owned = pr;
+}
+void mxSetM(mxArray* a, mwSize m) { a->m = m; }
+void mxSetN(mxArray* a, mwSize n) { a->n = n; }
 void mxDestroyArray(mxArray* a) {
   if (auto* c = current()) c->arrays.erase(a);
   delete a;

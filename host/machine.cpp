@@ -66,3 +66,16 @@ void prefer_huge_pages(void* block, size_t bytes) {
   (void)bytes;
 #endif
 }
+
+mxArray* result_to_fill(size_t rows, size_t cols) {
+  if (cols != 0 && rows > SIZE_MAX / sizeof(double) / cols) mexErrMsgTxt("Not enough memory.");
+  const size_t bytes = rows * cols * sizeof(double);
+  auto* storage = static_cast<double*>(mxMalloc(bytes ? bytes : sizeof(double)));
+  if (!storage) mexErrMsgTxt("Not enough memory.");
+  prefer_huge_pages(storage, bytes);
+  mxArray* r = mxCreateDoubleMatrix(0, 0, mxREAL);
+  mxSetPr(r, storage);
+  mxSetM(r, rows);
+  mxSetN(r, cols);
+  return r;
+}

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "mex.h"
+
 enum class vector_unit { portable, avx2, avx512 };
 
 // The widest unit this processor has, lowered by the environment variable
@@ -35,3 +37,9 @@ int thread_index();
 // pages before its first write, which makes that write several times faster on
 // Linux.  Small blocks, and systems without the feature, are left alone.
 void prefer_huge_pages(void* block, size_t bytes);
+
+// A new real rows x cols result for a caller that writes every element: its
+// storage is not zero-filled, and a large one is backed by huge pages before
+// the first write, which together cost several times less than the host's
+// zero-filled matrix.  Ends the call with "Not enough memory." without storage.
+mxArray* result_to_fill(size_t rows, size_t cols);

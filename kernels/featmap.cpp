@@ -3,6 +3,7 @@
 #include "args.h"
 #include "kernel_batch.h"
 #include "kernel_fun.h"
+#include "machine.h"
 #include "mex.h"
 
 void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -33,6 +34,6 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   dataA = mxGetPr(data);
   dataB = mxGetPr(vectors);
   dim = static_cast<long>(mxGetM(data));
-  plhs[0] = mxCreateDoubleMatrix(p, n, mxREAL);
+  plhs[0] = result_to_fill(p, n);
   fill_projection(mxGetPr(plhs[0]), mxGetPr(Alpha), mxGetPr(b), n, m, p);
 }

@@ -2,12 +2,13 @@
 #include "args.h"
 #include "kernel_batch.h"
 #include "kernel_fun.h"
+#include "machine.h"
 #include "mex.h"
 
 void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs == 3) {
     long n = take_one_data_set(prhs[0], prhs[1], prhs[2]);
-    plhs[0] = mxCreateDoubleMatrix(n, n, mxREAL);
+    plhs[0] = result_to_fill(n, n);
     fill_kernel_symmetric(mxGetPr(plhs[0]), n);
   } else if (nrhs == 4) {
     if (!is_real_matrix(prhs[0])) mexErrMsgTxt("Input dataA must be a real matrix.");
@@ -24,7 +25,7 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     dim = static_cast<long>(mxGetM(prhs[0]));
     long nA = static_cast<long>(mxGetN(prhs[0]));
     long nB = static_cast<long>(mxGetN(prhs[1]));
-    plhs[0] = mxCreateDoubleMatrix(nA, nB, mxREAL);
+    plhs[0] = result_to_fill(nA, nB);
     fill_kernel_cross(mxGetPr(plhs[0]), nA, nB);
   } else {
     mexErrMsgTxt("Wrong number of input arguments.");

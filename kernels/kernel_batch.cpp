@@ -54,7 +54,6 @@ struct matrix_job {
 };
 
 void fill_matrix(double* K, long rows, long cols, bool symmetric) {
-  prefer_huge_pages(K, static_cast<size_t>(rows) * cols * sizeof(double));
   double* packed = pack_examples(dataA, rows);
   if (!packed) {
     for (long i = 0; i < rows; ++i)
@@ -178,7 +177,6 @@ void fill_kernel_symmetric(double* K, long n) { fill_matrix(K, n, n, true); }
 void fill_kernel_cross(double* K, long nA, long nB) { fill_matrix(K, nA, nB, false); }
 
 void fill_projection(double* Y, const double* Alpha, const double* b, long n, long m, long p) {
-  prefer_huge_pages(Y, static_cast<size_t>(p) * n * sizeof(double));
   for (long i = 0; i < n; ++i)
     for (long k = 0; k < p; ++k) Y[k + i * p] = b[k];
   double* packed = pack_examples(dataA, n);

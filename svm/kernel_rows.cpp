@@ -15,6 +15,7 @@ long row_length = 0;           // n rounded up to output_lanes; the padding read
 const double* alpha_of = nullptr;
 double* packed = nullptr;      // the examples in lanes, for rows and outputs
 double* diagonal = nullptr;
+const double** row_by_example = nullptr;
 double* list_scratch = nullptr;
 const double** sv_rows = nullptr;  // per output_sums call: the cached row of each sv, or null
 row_cache_report report = {};
@@ -50,7 +51,10 @@ long least_useful_slot() {
   long victim = -1;
   for (long s = 0; s < used_slots; ++s)
     if (!(alpha_of[owner[s]] > 0) && (victim < 0 || last_use[s] < last_use[victim])) victim = s;
-  if (victim >= 0) slot_of[owner[victim]] = -1;
+  if (victim >= 0) {
+    slot_of[owner[victim]] = -1;
+    row_by_example[owner[victim]] = nullptr;
+  }
   return victim;
 }
 
@@ -90,6 +94,7 @@ const double* row_of(long i, bool make) {
     report.values_computed += n_examples;
     owner[s] = i;
     slot_of[i] = s;
+    row_by_example[i] = row;
   }
   last_use[s] = ++clock_now;
   return rows[s];
@@ -118,15 +123,16 @@ struct output_job {
     for (int v = 0; v < V; ++v) acc[v] = vec{};
     double values[B * lanes];
     for (long p = 0; p < count_sv; ++p) {
+      const long i = sv[p];
       const double* k = sv_rows[p] ? sv_rows[p] + j0 : values;
       if (!sv_rows[p]) {
-        const double* const x[1] = {dataA + sv[p] * dim};
+        const double* const x[1] = {dataA + i * dim};
         double sum[B][1][lanes];
         kernel_sums<unit>(blocks, x, dim, distance, sum);
         for (int b = 0; b < B; ++b)
           for (long l = 0; l < lanes; ++l) values[b * lanes + l] = kernel_value(sum[b][0][l]);
       }
-      const double c = coef[p];
+      const double c = coef[i];
 #pragma GCC unroll 16
       for (int v = 0; v < V; ++v) {
         vec y;
@@ -187,6 +193,9 @@ void kernel_rows_begin(long n, double cache_bytes, const double* alpha) {
   clock_now = 0;
   slot_of = take<long>(n);
   for (long i = 0; i < n; ++i) slot_of[i] = -1;
+  row_by_example = take<const double*>(n);
+  cached_row_of = row_by_example;
+  kernel_diagonal_of = diagonal;
   owner = take<long>(max_slots);
   rows = take<double*>(max_slots);
   last_use = take<unsigned long long>(max_slots);
@@ -201,6 +210,7 @@ void kernel_rows_end() {
   mxFree(last_use);
   mxFree(rows);
   mxFree(owner);
+  mxFree(row_by_example);
   mxFree(slot_of);
   mxFree(sv_rows);
   mxFree(list_scratch);
@@ -210,17 +220,18 @@ void kernel_rows_end() {
   used_slots = max_slots = slab_count = 0;
 }
 
-double kernel_diagonal(long i) { return diagonal[i]; }
+const double** cached_row_of = nullptr;
+const double* kernel_diagonal_of = nullptr;
 
-double kernel_entry(long i, long j) {
-  if (slot_of[i] >= 0) return rows[slot_of[i]][j];
-  if (slot_of[j] >= 0) return rows[slot_of[j]][i];
+double computed_entry(long i, long j) {
   ++report.values_computed;
   return kernel_value(kernel_sums_distance() ? sub_dot_prod(i, j) : dot_prod(i, j));
 }
 
-void kernel_values(long i, const long* cols, long count, double* out, bool keep_row) {
-  if (const double* row = row_of(i, keep_row)) {
+const double* kernel_row(long i, bool make) { return row_of(i, make); }
+
+void kernel_values(long i, const long* cols, long count, double* out, bool make) {
+  if (const double* row = row_of(i, make)) {
     for (long l = 0; l < count; ++l) out[l] = row[cols[l]];
   } else {
     fill_kernel_list(i, cols, count, list_scratch, out);
@@ -228,7 +239,7 @@ void kernel_values(long i, const long* cols, long count, double* out, bool keep_
   }
 }
 
-void output_sums(const long* sv, const double* coef, long count_sv, long first, long count, double* out) {
+void output_sums(const long* sv, long count_sv, const double* coef, long first, long count, double* out) {
   long uncached = 0;
   for (long p = 0; p < count_sv; ++p) {
     sv_rows[p] = row_of(sv[p], true);

@@ -19,18 +19,33 @@ double row_cache_limit();
 void kernel_rows_begin(long n, double cache_bytes, const double* alpha);
 void kernel_rows_end();
 
-double kernel_diagonal(long i);
-double kernel_entry(long i, long j);
+// The cached row of each example, or null; rows are n_examples long.
+extern const double** cached_row_of;
+extern const double* kernel_diagonal_of;
 
-// out[l] = K(i, cols[l]) for l < count.  With keep_row, row i enters the cache
-// if it can (worth it for the rows of support vectors, which every output needs).
-void kernel_values(long i, const long* cols, long count, double* out, bool keep_row);
+// K(i, j) computed, not cached.
+double computed_entry(long i, long j);
+
+inline double kernel_entry(long i, long j) {
+  if (const double* row = cached_row_of[i]) return row[j];
+  if (const double* row = cached_row_of[j]) return row[i];
+  return computed_entry(i, j);
+}
+
+// The row of example i: cached, or with `make` computed and kept if the cache
+// has room (worth it for the rows of support vectors, which every output
+// needs); null otherwise.
+const double* kernel_row(long i, bool make);
+
+// out[l] = K(i, cols[l]) for l < count, from kernel_row(i, make) when it gives a
+// row, else computed.
+void kernel_values(long i, const long* cols, long count, double* out, bool make);
 
 // For l < count: out[l] = the sum over p = 0 .. count_sv - 1, in this order and
-// starting from 0, of coef[p] * K(sv[p], first + l).  `first` is a multiple of
-// output_lanes; the rows of the sv enter the cache if they can.
+// starting from 0, of coef[sv[p]] * K(sv[p], first + l).  `first` is a multiple
+// of output_lanes; the rows of the sv enter the cache if they can.
 constexpr long output_lanes = 16;
-void output_sums(const long* sv, const double* coef, long count_sv, long first, long count, double* out);
+void output_sums(const long* sv, long count_sv, const double* coef, long first, long count, double* out);
 
 // What the row cache did since kernel_rows_begin, for benchmarks: kernel values
 // computed (rows, and values outside the cache), requests for a row and those

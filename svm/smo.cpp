@@ -23,16 +23,15 @@ namespace {
 bool non_bound(long i) { return alpha[i] > 0 && alpha[i] < const_C[i]; }
 
 // An ascending list of examples, kept up to date as multipliers change, so that
-// scans over its members cost their number, not N.  `coef`, when set, holds
-// alpha_i * y_i beside each member.
+// scans over its members cost their number, not N.
 struct example_list {
   long* at = nullptr;
-  double* coef = nullptr;
   long count = 0;
 };
 
 example_list non_bound_examples;  // 0 < alpha < C
 example_list positive_examples;   // alpha > 0: the terms of learned_func
+double* coef = nullptr;           // alpha_i * y_i of every example
 
 // First position in the list whose example is >= i.
 long position(const example_list& list, long i) {
@@ -48,19 +47,17 @@ long position(const example_list& list, long i) {
 }
 
 void update_member(example_list& list, long i, bool was, bool now) {
+  if (was == now) return;
   const long p = position(list, i);
   const long after = list.count - p;
-  if (now && !was) {
+  if (now) {
     std::memmove(list.at + p + 1, list.at + p, after * sizeof(long));
-    if (list.coef) std::memmove(list.coef + p + 1, list.coef + p, after * sizeof(double));
     list.at[p] = i;
     ++list.count;
-  } else if (was && !now) {
+  } else {
     std::memmove(list.at + p, list.at + p + 1, (after - 1) * sizeof(long));
-    if (list.coef) std::memmove(list.coef + p, list.coef + p + 1, (after - 1) * sizeof(double));
     --list.count;
   }
-  if (now && list.coef) list.coef[p] = alpha[i] * target[i];
 }
 
 // Outputs of consecutive examples, summed together on vector lanes ahead of
@@ -96,7 +93,7 @@ double output_sum(long k) {
   w.state = state;
   w.last_use = ++window_clock;
   w.reached_end = w.count <= output_lanes;
-  output_sums(positive_examples.at, positive_examples.coef, positive_examples.count, w.first, w.count, w.sums);
+  output_sums(positive_examples.at, positive_examples.count, coef, w.first, w.count, w.sums);
   return w.sums[k - w.first];
 }
 
@@ -126,8 +123,9 @@ constexpr long chunk = 256;
 void smo_begin(double cache_bytes) {
   const long n = N;
   kernel_rows_begin(n, cache_bytes, alpha);
-  non_bound_examples = {take<long>(n), nullptr, 0};
-  positive_examples = {take<long>(n), take<double>(n), 0};
+  non_bound_examples = {take<long>(n), 0};
+  positive_examples = {take<long>(n), 0};
+  coef = take<double>(n);
   window_capacity = (n + output_lanes - 1) / output_lanes * output_lanes;
   if (window_capacity > 16384) window_capacity = 16384;
   for (output_window& w : windows) w = {take<double>(window_capacity)};
@@ -139,13 +137,14 @@ void smo_multipliers_set() {
   for (long i = 0; i < static_cast<long>(N); ++i) {
     update_member(non_bound_examples, i, false, non_bound(i));
     update_member(positive_examples, i, false, alpha[i] > 0);
+    coef[i] = alpha[i] * target[i];
   }
   ++state;
 }
 
 void smo_end() {
   for (output_window& w : windows) mxFree(w.sums);
-  mxFree(positive_examples.coef);
+  mxFree(coef);
   mxFree(positive_examples.at);
   mxFree(non_bound_examples.at);
   kernel_rows_end();
@@ -182,9 +181,9 @@ int takeStep(long i1, long i2) {
   const double E1 = error_of(i1);
   const double E2 = error_of(i2);
 
-  const double k11 = kernel_diagonal(i1);
+  const double k11 = kernel_diagonal_of[i1];
   const double k12 = kernel_entry(i1, i2);
-  const double k22 = kernel_diagonal(i2);
+  const double k22 = kernel_diagonal_of[i2];
   ker_cnt += 3;
   const double eta = 2 * k12 - k11 - k22;
 
@@ -239,15 +238,26 @@ int takeStep(long i1, long i2) {
   const double delta_b = bnew - *b;
   *b = bnew;
 
-  // Non-bound as judged before the step: alpha[i1], alpha[i2] still hold the old values.
-  double k1[chunk], k2[chunk];
-  for (long p = 0; p < non_bound_examples.count; p += chunk) {
-    const long count = non_bound_examples.count - p < chunk ? non_bound_examples.count - p : chunk;
-    const long* list = non_bound_examples.at + p;
-    kernel_values(i1, list, count, k1, a1 > 0);
-    kernel_values(i2, list, count, k2, a2 > 0);
-    for (long l = 0; l < count; ++l)
-      error_cache[list[l]] = error_cache[list[l]] + t1 * k1[l] + t2 * k2[l] - delta_b;
+  // Non-bound as judged before the step: alpha[i1], alpha[i2] still hold the
+  // old values.  The rows of examples that stay support vectors are kept.
+  const long* list = non_bound_examples.at;
+  const long count = non_bound_examples.count;
+  const double* row1 = kernel_row(i1, a1 > 0);
+  const double* row2 = kernel_row(i2, a2 > 0);
+  if (row1 && row2) {
+    for (long l = 0; l < count; ++l) {
+      const long j = list[l];
+      error_cache[j] = error_cache[j] + t1 * row1[j] + t2 * row2[j] - delta_b;
+    }
+  } else {
+    double k1[chunk], k2[chunk];
+    for (long p = 0; p < count; p += chunk) {
+      const long m = count - p < chunk ? count - p : chunk;
+      kernel_values(i1, list + p, m, k1, false);
+      kernel_values(i2, list + p, m, k2, false);
+      for (long l = 0; l < m; ++l)
+        error_cache[list[p + l]] = error_cache[list[p + l]] + t1 * k1[l] + t2 * k2[l] - delta_b;
+    }
   }
   ker_cnt += 2 * non_bound_examples.count;
   error_cache[i1] = 0;
@@ -260,6 +270,8 @@ int takeStep(long i1, long i2) {
   update_member(non_bound_examples, i2, was_non_bound2, non_bound(i2));
   update_member(positive_examples, i1, a1old > 0, a1 > 0);
   update_member(positive_examples, i2, a2old > 0, a2 > 0);
+  coef[i1] = a1 * y1;
+  coef[i2] = a2 * y2;
   ++state;
   return 1;
 }

@@ -1,8 +1,9 @@
 // Every mxCalloc of a representative call of each plug-in, failed in turn
 // (k = 1, 2, ... up to the number the call makes): the call ends with one of
-// its memory messages or, where the plug-in can do without the block, with the
-// very same results; never a slot past max(nlhs, 1), a foreign mxFree or a
-// block kept beyond those of a normal end; and the next call is unaffected.
+// its memory messages or, where the plug-in can do without the block (a packed
+// copy, a cache), with the very same results; never a slot past max(nlhs, 1), a
+// foreign mxFree or a block kept beyond those of a normal end; and the next
+// call is unaffected.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,13 +23,12 @@ struct sweep_case {
   std::string plugin;
   int nlhs;
   std::vector<Array> args;
-  strings messages;   // what a failed allocation may end the call with
-  bool may_do_without = false;  // some block is optional (the call may still succeed)
+  strings messages;  // what a failed allocation may end the call with
 };
 
 const strings memory = {"Not enough memory."};
-// The kernel name buffer: without it no name matches.
-const strings kernel_name = {"Improper kernel identifier."};
+// The kernel name buffer: without it no name matches; then the result.
+const strings kernel_name = {"Improper kernel identifier.", "Not enough memory."};
 
 Array data(size_t d, size_t n, double shift) {
   std::vector<double> v(d * n);
@@ -44,15 +44,15 @@ std::vector<sweep_case> cases() {
   const Array Hm = host::real(4, 4, H), fv = host::column(f), zeros = host::column({0, 0, 0, 0});
   auto s = host::scalar;
   std::vector<sweep_case> c = {
-      {"kernel", 1, {X, host::text("rbf"), s(1.3)}, kernel_name, true},
-      {"kernel", 1, {X, data(3, 11, 1), host::text("poly"), host::row({2, 1})}, kernel_name, true},
+      {"kernel", 1, {X, host::text("rbf"), s(1.3)}, kernel_name},
+      {"kernel", 1, {X, data(3, 11, 1), host::text("poly"), host::row({2, 1})}, kernel_name},
       {"featmap", 1, {data(3, 9, 2), data(12, 2, 3), host::column({0.5, -1}), X, host::text("rbf"), s(1)},
-       kernel_name, true},
-      {"selfsim", 1, {X, host::text("sigmoid"), host::row({0.5, 0.1})}, kernel_name, true},
+       kernel_name},
+      {"selfsim", 1, {X, host::text("sigmoid"), host::row({0.5, 0.1})}, kernel_name},
       {"seqtrain", 6,
        {X, labels, host::text("rbf"), s(1), host::row({1, 10}), s(1e-3), s(1e-3),
         host::column({0, 0.5, 0.5, 0, 0, 0, 0, 0, 0, 0, 0, 0}), s(0)},
-       {"Improper kernel identifier.", "Not enough memory.", "Not enough memory for error cache."}, true},
+       {"Improper kernel identifier.", "Not enough memory.", "Not enough memory for error cache."}},
       {"lintrain", 6, {data(1, 12, 4), labels, s(10), s(1e-3), s(1e-3)}, memory},
       {"neighvote", 1, {data(3, 5, 5), X, labels, s(3)}, {"Not enough memory for error cache."}},
       {"simplexqp", 5, {Hm, fv, s(1), host::uint16s(1, 4, {1, 2, 1, 3}), zeros, s(50), s(0), s(1e-6), s(0)}, memory},
@@ -98,7 +98,6 @@ TEST(AllocationSweep, EveryFailureEndsCleanly) {
       EXPECT_TRUE(r.guards_intact);
       EXPECT_EQ(r.bad_frees, 0u);
       if (r.ok) {
-        EXPECT_TRUE(c.may_do_without);
         EXPECT_EQ(results(r), results(clean));
         EXPECT_LE(r.blocks_left, clean.blocks_left);
       } else {

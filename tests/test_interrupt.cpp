@@ -82,11 +82,12 @@ std::vector<Case> cases() {
     list.push_back({"posfit", 5,
                     {M(), host::column(f), host::text(solver), s(1e6), s(1e-12), s(1e-12), s(1e-12), s(3)}, 2});
   list.push_back({"lintrain", 6, {host::row(x1), host::row(l1), s(10), s(1e-6), s(1e-6)}, -1});
+  list.push_back({"seqtrain", 6, {host::row(x1), host::row(l1), host::text("rbf"), s(1), s(10), s(1e-6), s(1e-6)}, -1});
   return list;
 }
 
 host::Result run(const Case& c) {
-  std::srand(11);  // lintrain's sweep starts
+  std::srand(11);  // the trainers' sweep starts
   return host::call(c.plugin, c.nlhs, c.args);
 }
 

@@ -203,8 +203,9 @@ TEST(KernelValues, BitIdenticalToThePlainFormula) {
             ASSERT_TRUE(same_bits(cross[i + j * n], plain_kernel(k, arg, &A[i * d], &B[j * d], d)))
                 << names[k] << " d=" << d << " n=" << n << " " << i << "," << j;
 
-        // Without the packed block (its allocation fails) the plain loop gives the same matrix.
-        host::fail_calloc_at(2);
+        // Without the packed examples (their allocation, after the name buffer
+        // and the result, fails) the plain loop gives the same matrix.
+        host::fail_calloc_at(3);
         auto fallback = result_of("kernel", {host::real(d, n, A), host::text(names[k]), host::row(args_of[k])}, n, n);
         host::fail_calloc_at(0);
         ASSERT_EQ(std::memcmp(fallback.data(), sym.data(), sym.size() * sizeof(double)), 0);

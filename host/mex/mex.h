@@ -63,6 +63,9 @@ double mxGetNaN(void);
 
 mxArray *mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity flag);
 void mxDestroyArray(mxArray *a);
+void mxSetPr(mxArray *a, double *pr);
+void mxSetM(mxArray *a, mwSize m);
+void mxSetN(mxArray *a, mwSize n);
 
 void *mxCalloc(size_t n, size_t size);
 void *mxMalloc(size_t n);

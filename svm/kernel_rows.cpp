@@ -47,10 +47,13 @@ T* take(long count) {
   return p;
 }
 
+// The least recently used row of an example that is not a support vector; never
+// the row handed out last, which its caller may still be reading.
 long least_useful_slot() {
   long victim = -1;
   for (long s = 0; s < used_slots; ++s)
-    if (!(alpha_of[owner[s]] > 0) && (victim < 0 || last_use[s] < last_use[victim])) victim = s;
+    if (!(alpha_of[owner[s]] > 0) && last_use[s] < clock_now && (victim < 0 || last_use[s] < last_use[victim]))
+      victim = s;
   if (victim >= 0) {
     slot_of[owner[victim]] = -1;
     row_by_example[owner[victim]] = nullptr;

@@ -9,6 +9,7 @@
 #include "host.h"
 #include "kernel_fun.h"
 #include "kernel_rows.h"
+#include "machine_settings.h"
 #include "smo.h"
 
 namespace {
@@ -132,6 +133,44 @@ TEST(Seqtrain, DegenerateProblemsEndAtOnce) {
   EXPECT_EQ(first(tiny(2), 0), 1e-10);
   EXPECT_EQ(first(tiny(3), 0), 0);
   EXPECT_EQ(first(tiny(3), 2), 0);
+}
+
+// The row cache changes only the time: with it off, holding one row, a few, or
+// all, and on every thread count and vector unit, training gives the same
+// multipliers, bias and counts bit for bit, warm starts included.
+TEST(Seqtrain, SameBitsWhateverTheCacheThreadsAndUnit) {
+  std::vector<double> x, labels;
+  clouds(7, 150, x, labels);
+  std::vector<double> start(150, 0);
+  for (size_t i = 0; i < 150; i += 7) start[i] = 0.5;
+  const Array X = host::real(2, 150, x), I = host::row(labels), rbf = host::text("rbf");
+  auto train = [&](bool warm) {
+    std::vector<Array> args = {X, I, rbf, host::scalar(0.8), host::row({3, 5}), host::scalar(1e-4), host::scalar(1e-4)};
+    if (warm) args.insert(args.end(), {host::column(start), host::scalar(0.3)});
+    std::srand(3);
+    auto r = host::call("seqtrain", 6, args);
+    EXPECT_TRUE(r.ok) << r.error;
+    std::vector<double> all;
+    for (const Array& a : r.out) {
+      const std::vector<double> v = host::values(a);
+      all.insert(all.end(), v.begin(), v.end());
+    }
+    return all;
+  };
+  for (bool warm : {false, true}) {
+    std::vector<std::vector<double>> runs;
+    // Rows of 160 doubles: none, one, two, six of them.
+    for (const char* megabytes : {"0", "0.0013", "0.003", "0.008"}) {
+      setenv("SEQTRAIN_CACHE_MB", megabytes, 1);
+      runs.push_back(train(warm));
+    }
+    unsetenv("SEQTRAIN_CACHE_MB");
+    for (const auto& run : under_every_setting([&] { return train(warm); })) runs.push_back(run);
+    for (size_t k = 1; k < runs.size(); ++k)
+      ASSERT_TRUE(runs[k].size() == runs[0].size() &&
+                  std::memcmp(runs[k].data(), runs[0].data(), runs[0].size() * sizeof(double)) == 0)
+          << "warm " << warm << " run " << k;
+  }
 }
 
 TEST(Seqtrain, ResultSlotsAndWarmStart) {
@@ -347,6 +386,17 @@ TEST_F(Core, KernelValuesMatchThePlainPath) {
           ASSERT_TRUE(same(row9[l], kernel(9, cols[l]))) << k << " " << l;
           ASSERT_TRUE(same(kernel_entry(cols[l], 9), kernel(9, cols[l]))) << k << " " << l;
         }
+      }
+      // A row handed out stays valid while the next is asked for, even when it
+      // is the only row of a non-support vector in a full cache.
+      if (cache_bytes == 64 * 8.0) {
+        a[0] = 0;
+        begin(cache_bytes);
+        const double* row0 = kernel_row(0, true);
+        const double* row1 = kernel_row(1, true);
+        ASSERT_NE(row0, nullptr);
+        if (row1) ASSERT_NE(row1, row0);
+        for (long j = 0; j < 23; ++j) ASSERT_TRUE(same(row0[j], kernel(0, j))) << k << " " << j;
       }
       // learned_func sums alpha_i y_i K(i, k) in ascending i over alpha_i > 0,
       // and counts one evaluation per term.

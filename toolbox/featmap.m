@@ -23,6 +23,11 @@
 % Results:
 %   Y        p x n; exactly one result is returned.
 %
+% The work of one call is shared over all cores (OpenMP); to limit it, set
+% OMP_NUM_THREADS before starting Octave (OMP_NUM_THREADS=1 when running many
+% calls side by side).  The result is the same, bit for bit, on any number of
+% cores and any processor.
+%
 % Messages:
 %   featmap: Wrong number of input arguments.
 %   featmap: Input data must be a real matrix.
@@ -38,6 +43,7 @@
 %            data and at least as many columns as Alpha has rows.
 %   featmap: Kernel argument must be a real array of at least 1 value.   ('rbf')
 %   featmap: Kernel argument must be a real array of at least 2 values.  ('poly', 'sigmoid')
+%   featmap: Not enough memory.                    (no room for the result)
 %
 % Example:
 %   S = randn(2, 10);  a = randn(10, 1);  X = randn(2, 4);

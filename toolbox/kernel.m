@@ -26,6 +26,11 @@
 % distance to itself is exactly 0.  With arg(1) = 0, 'rbf' gives NaN for
 % identical examples and 0 for distinct ones.
 %
+% The work of one call is shared over all cores (OpenMP); to limit it, set
+% OMP_NUM_THREADS before starting Octave (OMP_NUM_THREADS=1 when running many
+% calls side by side).  The result is the same, bit for bit, on any number of
+% cores and any processor.
+%
 % Messages:
 %   kernel: Wrong number of input arguments.      (not 3 or 4 arguments)
 %   kernel: Input data must be a real matrix.     (3 arguments; also empty,
@@ -37,6 +42,7 @@
 %   kernel: Inputs dataA and dataB must have the same number of rows.
 %   kernel: Kernel argument must be a real array of at least 1 value.   ('rbf')
 %   kernel: Kernel argument must be a real array of at least 2 values.  ('poly', 'sigmoid')
+%   kernel: Not enough memory.                    (no room for the result)
 %
 % Example:
 %   X = randn(2, 5);

@@ -15,6 +15,11 @@
 %          1 for 'rbf' (NaN when arg(1) = 0), tanh(arg(1)*||x_i||^2 + arg(2))
 %          for 'sigmoid'.  Exactly one result is returned.
 %
+% The work of one call is shared over all cores (OpenMP); to limit it, set
+% OMP_NUM_THREADS before starting Octave (OMP_NUM_THREADS=1 when running many
+% calls side by side).  The result is the same, bit for bit, on any number of
+% cores and any processor.
+%
 % Messages:
 %   selfsim: Improper number of input arguments.
 %   selfsim: Input data must be a real matrix.
@@ -22,6 +27,7 @@
 %   selfsim: Sparse input data is not supported.
 %   selfsim: Kernel argument must be a real array of at least 1 value.   ('rbf')
 %   selfsim: Kernel argument must be a real array of at least 2 values.  ('poly', 'sigmoid')
+%   selfsim: Not enough memory.                    (no room for the result)
 %
 % Example:
 %   X = randn(3, 6);

@@ -20,7 +20,9 @@
 %             with y = 3 - 2*I; class 1 where it is not negative.
 %     nsv     number of multipliers above 1e-9; when asked for, the others are
 %             set to exactly 0 in Alpha.
-%     kercnt  kernel evaluations of training (and of the warm-start cache).
+%     kercnt  kernel values the training algorithm uses (and those of the
+%             warm-start error cache), whether computed or taken from the
+%             cache of kernel rows: the same count for the same sweep starts.
 %     trnerr  fraction of training examples misclassified.
 %     margin  1/||w|| in the kernel's feature space (Inf when all Alpha are 0).
 %
@@ -29,6 +31,12 @@
 %   optimum.  When the environment variable SEQTRAIN_SEED holds an integer, the
 %   call first seeds the generator with it (setenv('SEQTRAIN_SEED', '7')), so a
 %   run repeats exactly, also in another process.
+%
+%   Kernel rows are kept in a cache of at most 256 MB for the length of one
+%   call (taken as needed); SEQTRAIN_CACHE_MB sets another limit, 0 turns it
+%   off.  Larger batches of kernel values are shared over all cores (OpenMP;
+%   set OMP_NUM_THREADS before starting Octave to limit them).  Neither
+%   changes any result.
 %
 %   Tolerances near zero cannot always be met in floating point: after
 %   max(1e7, 100*n) steps training ends and prints "Training stopped after

@@ -27,7 +27,7 @@ struct target {
   int results;                // documented results
   size_t blocks_kept;         // scratch blocks the host reclaims by design after a normal end
   std::vector<capped_arg> caps;
-  std::vector<std::string> messages;  // every message the call may end with
+  std::vector<std::string> messages;  // messages besides the memory messages
 };
 
 // The plug-in this fuzzer is built for.

@@ -16,6 +16,11 @@ namespace {
 // Raised by the real host when an unchecked argument has no numeric value.
 bool host_type_error(const std::string& msg) { return msg.rfind("wrong type argument", 0) == 0; }
 
+// Any plug-in may end a call with these when an allocation fails.
+bool memory_message(const std::string& msg) {
+  return msg == "Not enough memory." || msg == "Not enough memory for error cache.";
+}
+
 bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
@@ -57,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t asked = std::min<size_t>(std::max(c.nlhs, 1), t.results);
     for (size_t i = 0; i < asked; ++i)
       if (!r.out[i]) finding(t, c, "result " + std::to_string(i + 1) + " asked for but not set");
-  } else if (!host_type_error(r.error) &&
+  } else if (!host_type_error(r.error) && !memory_message(r.error) &&
              std::find(t.messages.begin(), t.messages.end(), r.error) == t.messages.end()) {
     finding(t, c, "ended with an unknown message: " + r.error);
   }

@@ -1,7 +1,7 @@
 // The plug-ins as their fuzzers see them: documented argument and result
 // counts, the scratch blocks the host reclaims by design (the kernel name
 // buffer, seqtrain's box bounds, simplexqp's slacks), the arguments to bound,
-// and every message a call may end with.
+// and every message a call may end with besides the memory messages.
 #include <cstdlib>
 #include <cstdio>
 
@@ -26,7 +26,7 @@ const strings one_data_set = strings{"Input data must be a real matrix.", "Impro
                                      "Sparse input data is not supported."} +
                              kernel_arg;
 const strings qp_frame = {"Incorrect number of input arguments.", "Matrix H mast be squared.",
-                          "Matrix H must be a real full double matrix.", "Not enough memory."};
+                          "Matrix H must be a real full double matrix."};
 const strings solver_name = {"Solver must be a string.", "Unknown QP solver identifier!"};
 
 const target targets[] = {
@@ -46,7 +46,7 @@ const target targets[] = {
      strings{"Not enough input arguments.", "Input X must be a real matrix.", "Input I must be a real vector.",
              "Improper kernel identifier.", "Improper input argument C.", "Improper argument C.",
              "Input eps must be a scalar.", "Input tol must be a scalar.", "Input Alpha must be a vector.",
-             "Input bias must be a scalar.", "Not enough memory.", "Not enough memory for error cache.",
+             "Input bias must be a scalar.",
              "Input X must be a real full double matrix.", "Input X must not contain NaN or Inf.",
              "Input I must be a real full double vector with one label per column of X.",
              "Input I must not contain NaN or Inf.", "Input C must be a real full double vector.",
@@ -56,7 +56,7 @@ const target targets[] = {
              "Input Alpha must not contain NaN or Inf.", "Input bias must be finite."} +
          kernel_arg},
     {"lintrain", 5, 6, 0, {{2, bound::box}, {3, bound::tolerance}, {4, bound::tolerance}},
-     {"Incorrect number of input arguments.", "Not enough output arguments.", "Not enough memory.",
+     {"Incorrect number of input arguments.", "Not enough output arguments.",
       "Input X must be a real full double row.", "Input X must not contain NaN or Inf.",
       "Input I must be a real full double vector with one label per value of X.",
       "Input I must not contain NaN or Inf.", "Input I must hold only labels 1 and 2.",
@@ -64,7 +64,7 @@ const target targets[] = {
       "Inputs C, eps and tol must be finite."}},
     {"neighvote", 4, 1, 0, {},
      {"Dimension of training and testing data differs.", "Incorrect number of input arguments.",
-      "Not enough memory for error cache.", "Query data must be a real full double matrix.",
+      "Query data must be a real full double matrix.",
       "Training data must be a real full double matrix.",
       "Training labels must be a real full double vector with one label per training vector.",
       "Training labels must be finite numbers within integer range.", "Input K must be a real scalar.",

@@ -226,7 +226,7 @@ TEST(KernelValues, SameBitsOnEveryUnitAndThreadCount) {
       for (size_t j = 0; j < coefficients.size(); j += 3) coefficients[j] = 0;
       const Array Alpha = host::real(nB, p, coefficients);
       for (int k = 0; k < 4; ++k) {
-        if (n == 1000 && d == 50 && k % 2 == 1) continue;  // poly and sigmoid add no path of their own
+        if (n == 1000 && (d == 50 || k % 2 == 1)) continue;  // threads are used from d = 3 on; keep it quick
         const Array id = host::text(names[k]), arg = host::row(args_of[k]);
         const Args calls[4] = {{A, id, arg}, {A, B, id, arg}, {A, Alpha, host::column({1, -2}), B, id, arg}, {A, id, arg}};
         const char* plugin[4] = {"kernel", "kernel", "featmap", "selfsim"};

@@ -137,6 +137,14 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     const double* c = mxGetPr(C);
     for (unsigned int i = 0; i < N; ++i) const_C[i] = c[i];
   }
+  // Training keeps every multiplier in its box; one that starts outside is
+  // never brought back, and the steps ran to their limit with a wrong machine.
+  if (nrhs >= 8) {
+    const double* start = mxGetPr(prhs[7]);
+    for (unsigned int i = 0; i < N; ++i)
+      if (!(start[i] >= 0 && start[i] <= const_C[i]))
+        mexErrMsgTxt("Input Alpha must lie between 0 and C for every example.");
+  }
 
   ker_cnt = 0;
   target = static_cast<double*>(mxCalloc(N, sizeof(double)));

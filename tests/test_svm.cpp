@@ -248,6 +248,13 @@ TEST(Seqtrain, BadInputIsRefusedNeverReadPastOrSpun) {
   // below 0 and never end.
   for (const Array& c : {host::row({1, -1}), host::row({1, 1, -0.5, 1})})
     EXPECT_EQ(host::call("seqtrain", 2, {X, I, k, z, c}).error, "Input C must not be negative.");
+  // A start outside [0, C] was never brought back: the steps ran to their limit
+  // and returned multipliers far outside the box.  The bound of each example counts.
+  for (const Array& start : {host::row({0, -1e-17, 0, 0}), host::row({-1e150, 0, 0, 0}), host::row({0, 0, 0, 1.5}),
+                             host::row({0, 1.5, 0, 0})})
+    EXPECT_EQ(host::call("seqtrain", 2, {X, I, k, z, host::row({2, 1}), one, one, start, z}).error,
+              "Input Alpha must lie between 0 and C for every example.");
+  EXPECT_TRUE(host::call("seqtrain", 2, {X, I, k, z, host::row({2, 1}), one, one, host::row({2, 1, 1.5, 0}), z}).ok);
   // Overlapping labels with rbf width 0 (NaN kernel diagonal) and eps = 0 still end.
   const Array Xo = host::real(1, 4, {1, 1.5, 1.2, 0.9});
   EXPECT_TRUE(host::call("seqtrain", 6, {Xo, I, rbf, z, one}).ok);

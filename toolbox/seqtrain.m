@@ -50,8 +50,9 @@
 %   "Not enough memory.", "Not enough memory for error cache."; then, in this
 %   order, inputs that are not full double arrays of the needed length (labels
 %   and Alpha need n values, the kernel argument its 1 or 2 values) and any NaN
-%   or Inf in X, I, C, arg, eps, tol, Alpha or bias are refused, and so is a
-%   negative C.
+%   or Inf in X, I, C, arg, eps, tol, Alpha or bias are refused, and so are a
+%   negative C and starting multipliers outside [0, C] ("Input Alpha must lie
+%   between 0 and C for every example.").
 %
 %   Example:
 %     X = [randn(2,50)+1, randn(2,50)-1];  I = [ones(1,50), 2*ones(1,50)];

@@ -53,7 +53,8 @@ const target targets[] = {
              "Input C must not contain NaN or Inf.", "Input C must not be negative.",
              "Kernel argument must not contain NaN or Inf.", "Inputs eps and tol must be finite.",
              "Input Alpha must be a real full double vector with one value per column of X.",
-             "Input Alpha must not contain NaN or Inf.", "Input bias must be finite."} +
+             "Input Alpha must not contain NaN or Inf.", "Input bias must be finite.",
+             "Input Alpha must lie between 0 and C for every example."} +
          kernel_arg},
     {"lintrain", 5, 6, 0, {{2, bound::box}, {3, bound::tolerance}, {4, bound::tolerance}},
      {"Incorrect number of input arguments.", "Not enough output arguments.",

@@ -34,9 +34,8 @@ function bench_svm()
   for s = 1:numel(sets)
     [name, X, I] = sets{s}{:};
     [d, n] = size(X);
-    runs = 1 + 2 * (n < 10000);
     t_seq = Inf;
-    for r = 1:runs
+    for r = 1:3
       t0 = tic(); seqtrain(X, I, 'rbf', sigma, C, tol, tol); t_seq = min(t_seq, toc(t0));
     end
     t_one = one_thread_seconds(sprintf('seqtrain(a, b, ''rbf'', %g, %g, %g, %g)', sigma, C, tol, tol), X, I);

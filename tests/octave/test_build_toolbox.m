@@ -28,7 +28,7 @@
 %! cmd = sprintf('"%s" --no-gui --norc --quiet --eval "addpath(''%s''); check_build" 2>/dev/null', ...
 %!               fullfile(OCTAVE_HOME, 'bin', 'octave-cli'), out);
 %! [status, text] = system(cmd);
-%! assert(status, 0, text);
+%! assert(status == 0, '%s', text);
 %! r = load(fullfile(out, 'result.bin'));
 %! assert(r.K, kernel(X, 'rbf', 1.3));
 %! [a, bias] = seqtrain(X, I, 'linear', 0, 10);

@@ -31,3 +31,11 @@ void require_finite(const double* values, size_t count, const char* msg);
 // A new 1 x 1 result holding v.
 mxArray* scalar_result(double v);
 
+// Zero-filled scratch for `count` values of T (at least one), from mxCalloc;
+// ends the call with "Not enough memory." when there is none.
+template <class T>
+T* take_scratch(size_t count) {
+  auto* p = static_cast<T*>(mxCalloc(count > 0 ? count : 1, sizeof(T)));
+  if (!p) mexErrMsgTxt("Not enough memory.");
+  return p;
+}

@@ -108,13 +108,7 @@ struct diagonal_job {
 
   template <vector_unit>
   [[gnu::always_inline]] void run(long block) const {
-    const bool distance = kernel_sums_distance();
-    for (long i = block * lanes; i < n && i < (block + 1) * lanes; ++i) {
-      const double* x = dataA + i * dim;
-      double sum = 0.0;
-      for (long c = 0; c < dim; ++c) sum += distance ? (x[c] - x[c]) * (x[c] - x[c]) : x[c] * x[c];
-      d[i] = kernel_value(sum);
-    }
+    for (long i = block * lanes; i < n && i < (block + 1) * lanes; ++i) d[i] = pair_kernel(i, i);
   }
 };
 

@@ -17,7 +17,7 @@ void fill_kernel_cross(double* K, long nA, long nB);
 // dataA, s_j the m of dataB, Alpha m x p, Y p x n.
 void fill_projection(double* Y, const double* Alpha, const double* b, long n, long m, long p);
 
-// d(i) = k(x_i, x_i) for the n examples of dataA.
+// d(i) = k(x_i, x_i) for the n examples of dataA (= dataB).
 void fill_diagonal(double* d, long n);
 
 // The n examples of dataB packed in vector lanes, in scratch memory, or null when

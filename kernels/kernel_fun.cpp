@@ -54,6 +54,10 @@ double sub_dot_prod(long a, long b) {
 
 double kernel(long a, long b) {
   ++ker_cnt;
+  return pair_kernel(a, b);
+}
+
+double pair_kernel(long a, long b) {
   switch (ker) {
     case 0:
     case 1:

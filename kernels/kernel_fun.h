@@ -24,6 +24,8 @@ int kernel_arg_count(int k);
 double dot_prod(long a, long b);
 double sub_dot_prod(long a, long b);
 double kernel(long a, long b);
+// kernel(a, b) without counting it in ker_cnt.
+double pair_kernel(long a, long b);
 
 // The checks and state of a plug-in that evaluates one data set with itself
 // (kernel with three arguments, selfsim): data, kernel identifier and argument

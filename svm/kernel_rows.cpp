@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "args.h"
 #include "kernel_batch.h"
 #include "kernel_fun.h"
 #include "lanes.h"
@@ -39,13 +40,6 @@ unsigned long long clock_now = 0;
 long slab_rows = 1;
 long slab_count = 0;
 double** slabs = nullptr;
-
-template <class T>
-T* take(long count) {
-  auto* p = static_cast<T*>(mxCalloc(count > 0 ? count : 1, sizeof(T)));
-  if (!p) mexErrMsgTxt("Not enough memory.");
-  return p;
-}
 
 // The least recently used row of an example that is not a support vector; never
 // the row handed out last, which its caller may still be reading.
@@ -184,27 +178,27 @@ void kernel_rows_begin(long n, double cache_bytes, const double* alpha) {
   report = {};
   packed = pack_examples_b(n);
   if (!packed) mexErrMsgTxt("Not enough memory.");
-  diagonal = take<double>(n);
+  diagonal = take_scratch<double>(n);
   fill_diagonal(diagonal, n);
   list_scratch = kernel_list_scratch();
   if (!list_scratch) mexErrMsgTxt("Not enough memory.");
-  sv_rows = take<const double*>(n);
+  sv_rows = take_scratch<const double*>(n);
   const double row_bytes = row_length * sizeof(double);
   max_slots = cache_bytes >= row_bytes ? static_cast<long>(cache_bytes / row_bytes) : 0;
   if (max_slots > n) max_slots = n;
   used_slots = 0;
   clock_now = 0;
-  slot_of = take<long>(n);
+  slot_of = take_scratch<long>(n);
   for (long i = 0; i < n; ++i) slot_of[i] = -1;
-  row_by_example = take<const double*>(n);
+  row_by_example = take_scratch<const double*>(n);
   cached_row_of = row_by_example;
   kernel_diagonal_of = diagonal;
-  owner = take<long>(max_slots);
-  rows = take<double*>(max_slots);
-  last_use = take<unsigned long long>(max_slots);
+  owner = take_scratch<long>(max_slots);
+  rows = take_scratch<double*>(max_slots);
+  last_use = take_scratch<unsigned long long>(max_slots);
   slab_rows = static_cast<long>(8.0 * 1048576 / row_bytes) + 1;
   slab_count = 0;
-  slabs = take<double*>(max_slots / slab_rows + 1);
+  slabs = take_scratch<double*>(max_slots / slab_rows + 1);
 }
 
 void kernel_rows_end() {
@@ -228,7 +222,7 @@ const double* kernel_diagonal_of = nullptr;
 
 double computed_entry(long i, long j) {
   ++report.values_computed;
-  return kernel_value(kernel_sums_distance() ? sub_dot_prod(i, j) : dot_prod(i, j));
+  return pair_kernel(i, j);
 }
 
 const double* kernel_row(long i, bool make) { return row_of(i, make); }

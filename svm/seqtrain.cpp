@@ -44,8 +44,7 @@ void seed_from_environment() {
 }
 
 double margin_of_machine() {
-  auto* positive = static_cast<long*>(mxCalloc(N ? N : 1, sizeof(long)));
-  if (!positive) mexErrMsgTxt("Not enough memory.");
+  auto* positive = take_scratch<long>(N);
   long count = 0;
   for (long i = 0; i < static_cast<long>(N); ++i)
     if (alpha[i] > 0) positive[count++] = i;

@@ -1,10 +1,10 @@
 #include "smo.h"
 
 #include <cmath>
-
 #include <cstdlib>
 #include <cstring>
 
+#include "args.h"
 #include "interrupt.h"
 #include "kernel_fun.h"
 #include "kernel_rows.h"
@@ -108,13 +108,6 @@ long error_cost(long i) { return non_bound(i) ? 0 : output_cost(); }
 // example is examined).
 long sweep_start() { return static_cast<long>(static_cast<unsigned long>(std::rand()) % N); }
 
-template <class T>
-T* take(long count) {
-  auto* p = static_cast<T*>(mxCalloc(count > 0 ? count : 1, sizeof(T)));
-  if (!p) mexErrMsgTxt("Not enough memory.");
-  return p;
-}
-
 // Kernel rows are fetched a chunk of listed examples at a time.
 constexpr long chunk = 256;
 
@@ -123,12 +116,12 @@ constexpr long chunk = 256;
 void smo_begin(double cache_bytes) {
   const long n = N;
   kernel_rows_begin(n, cache_bytes, alpha);
-  non_bound_examples = {take<long>(n), 0};
-  positive_examples = {take<long>(n), 0};
-  coef = take<double>(n);
+  non_bound_examples = {take_scratch<long>(n), 0};
+  positive_examples = {take_scratch<long>(n), 0};
+  coef = take_scratch<double>(n);
   window_capacity = (n + output_lanes - 1) / output_lanes * output_lanes;
   if (window_capacity > 16384) window_capacity = 16384;
-  for (output_window& w : windows) w = {take<double>(window_capacity)};
+  for (output_window& w : windows) w = {take_scratch<double>(window_capacity)};
   smo_multipliers_set();
 }
 

@@ -402,7 +402,9 @@ TEST_F(Core, KernelValuesMatchThePlainPath) {
         const double* row0 = kernel_row(0, true);
         const double* row1 = kernel_row(1, true);
         ASSERT_NE(row0, nullptr);
-        if (row1) ASSERT_NE(row1, row0);
+        if (row1) {
+          ASSERT_NE(row1, row0);
+        }
         for (long j = 0; j < 23; ++j) ASSERT_TRUE(same(row0[j], kernel(0, j))) << k << " " << j;
       }
       // learned_func sums alpha_i y_i K(i, k) in ascending i over alpha_i > 0,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "args.h"
 #include "interrupt.h"
 #include "machine.h"
 
@@ -157,21 +158,15 @@ double exact_reciprocal(double a) {
   return std::isfinite(r) && r * a == 1 ? r : 0;
 }
 
-double* scratch(long count, size_t size) {
-  auto* p = static_cast<double*>(mxCalloc(count > 0 ? count : 1, size));
-  if (!p) mexErrMsgTxt("Not enough memory.");
-  return p;
-}
-
 }  // namespace
 
 int gsmo_algo(column_fn get_col, const double* diag, const double* f, const double* a, double,
               const double* LB, const double* UB, double* x, double* g, long n, int tmax, double tolKKT,
               int verb, long long* t_out) {
-  auto* code = reinterpret_cast<long long*>(scratch(n, sizeof(long long)));
+  auto* code = take_scratch<long long>(n);
   for (long i = 0; i < n; ++i) code[i] = candidacy(x[i], LB[i], UB[i], a[i]);
   // The SVM dual has a = +-1: then the divisions become multiplications.
-  double* recip = scratch(n, sizeof(double));
+  double* recip = take_scratch<double>(n);
   bool reciprocal = true;
   for (long i = 0; i < n && reciprocal; ++i) reciprocal = (recip[i] = exact_reciprocal(a[i])) != 0;
   pass p{g, reciprocal ? recip : a, code, n, nullptr, nullptr, 0, 0, 0};

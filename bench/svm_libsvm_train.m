@@ -1,4 +1,4 @@
-function [dual, secs, out] = svm_libsvm_train(X, labels, ker, arg, C, e)
+function [dual, secs, out] = svm_libsvm_train(X, labels, ker, arg, C, e, modelfile, options)
 % SVM_LIBSVM_TRAIN  Trains LIBSVM's svm-train (C-SVC) on the same problem as seqtrain.
 %
 %   [DUAL, SECS] = svm_libsvm_train(X, LABELS, KER, ARG, C, E) writes the d x n data X
@@ -7,7 +7,10 @@ function [dual, secs, out] = svm_libsvm_train(X, labels, ker, arg, C, e)
 %   seqtrain reads it, box bound C and stopping tolerance E, and returns the
 %   dual objective sum(alpha) - alpha'*H*alpha/2 at its optimum (svm-train
 %   prints the minimised objective, the negation of this) and the seconds
-%   svm-train ran.
+%   svm-train ran.  With more than two classes DUAL holds the objective of every
+%   class pair, in svm-train's order (classes in order of first appearance).
+%   svm_libsvm_train(..., MODELFILE, OPTIONS) keeps the model in MODELFILE and
+%   passes the further svm-train OPTIONS (e.g. '-b 1').
   switch ker
     case 'linear'
       kopt = '-t 0';
@@ -20,28 +23,23 @@ function [dual, secs, out] = svm_libsvm_train(X, labels, ker, arg, C, e)
   end
   base = tempname();
   datafile = [base '.txt'];
-  modelfile = [base '.model'];
-  fid = fopen(datafile, 'w');
-  [d, n] = size(X);
-  fmt = [repmat('%d:%.17g ', 1, d) '\n'];
-  idx = repmat((1:d)', 1, n);
-  body = sprintf(fmt, [idx(:)'; X(:)']);
-  lines = strsplit(body(1:end-1), "\n");
-  for i = 1:n
-    fprintf(fid, '%d %s\n', labels(i), lines{i});
+  keep = nargin >= 7;
+  if ~keep
+    modelfile = [base '.model'];
+    options = '';
   end
-  fclose(fid);
-  cmd = sprintf('svm-train -s 0 %s -c %.17g -e %.17g %s %s', kopt, C, e, datafile, modelfile);
+  libsvm_data_file(datafile, X, labels);
+  cmd = sprintf('svm-train -s 0 %s -c %.17g -e %.17g %s %s %s', kopt, C, e, options, datafile, modelfile);
   t0 = tic();
   [status, out] = system(cmd);
   secs = toc(t0);
   unlink(datafile);
-  if exist(modelfile, 'file')
+  if ~keep && exist(modelfile, 'file')
     unlink(modelfile);
   end
   if status != 0
     error('svm_libsvm_train: svm-train failed: %s', out);
   end
-  tok = regexp(out, 'obj = ([-+0-9.eE]+)', 'tokens', 'once');
-  dual = -str2double(tok{1});
+  tok = regexp(out, 'obj = ([-+0-9.eE]+)', 'tokens');
+  dual = -str2double([tok{:}]);
 end

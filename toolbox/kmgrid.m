@@ -1,12 +1,12 @@
 function [acc, best] = kmgrid(X, labels, Cs, widths, folds, procs)
-% KMGRID  Chooses C and the rbf width of seqtrain by k-fold cross-validation.
+% KMGRID  Chooses C and the rbf width of seqtrain (or kmtrain) by k-fold cross-validation.
 %
 %   [acc, best] = kmgrid(X, labels, Cs, widths)
 %   [acc, best] = kmgrid(X, labels, Cs, widths, folds, procs)
 %
 %   Arguments:
 %     X       d x n real matrix, one example per column.
-%     labels  n labels, 1 or 2.
+%     labels  n labels, 1 or 2; or 1 to m for m classes, trained with kmtrain.
 %     Cs      the box bounds C to try (positive).
 %     widths  the rbf widths sigma to try (positive).
 %     folds   number of folds k, 2 <= k <= n (default 5).
@@ -18,17 +18,19 @@ function [acc, best] = kmgrid(X, labels, Cs, widths, folds, procs)
 %     acc     numel(Cs) x numel(widths): acc(i,j) is the fraction of the n
 %             examples classified correctly while held out, each by
 %             seqtrain(X(:,train), labels(train), 'rbf', widths(j), Cs(i))
-%             trained on the other k - 1 folds (default eps and tol).
+%             trained on the other k - 1 folds (default eps and tol);
+%             with more than two classes by kmpredict(kmtrain(X(:,train),
+%             labels(train), 'rbf', widths(j), Cs(i)), X(:,test)).
 %     best    [C, width] of the highest accuracy; ties go to the smallest C,
 %             then to the largest width (the smoothest machine).
 %
 %   The folds are fixed: the examples of class 1, in order, are dealt to
 %   folds 1, 2, ..., k in turn, then those of class 2, the count running on,
-%   so each fold holds both classes in proportion.  Every training call of
-%   fold f runs with the environment variable SEQTRAIN_SEED set to f (the
-%   caller's value is restored at the end), so each entry of acc depends only
-%   on the data, its C, its width and the folds: the same in every process,
-%   whatever ran before.
+%   and so on for classes 3 to m, so each fold holds every class in
+%   proportion.  Every training call of fold f runs with the environment
+%   variable SEQTRAIN_SEED set to f (the caller's value is restored at the
+%   end), so each entry of acc depends only on the data, its C, its width and
+%   the folds: the same in every process, whatever ran before.
 %
 %   Spreading the work: with the parallel package (Debian: octave-parallel)
 %   the folds run in separate processes through parcellfun, otherwise one
@@ -38,7 +40,7 @@ function [acc, best] = kmgrid(X, labels, Cs, widths, folds, procs)
 %
 %   Messages:
 %     kmgrid: X must be a real double matrix with finite values.
-%     kmgrid: labels must hold n values, each 1 or 2.
+%     kmgrid: labels must hold n values, each a class number 1, 2, ..., m.
 %     kmgrid: the grid is empty: Cs and widths need at least one value each.
 %     kmgrid: Cs and widths must hold positive finite values.
 %     kmgrid: folds must be an integer from 2 to the number of examples (N).
@@ -60,8 +62,9 @@ function [acc, best] = kmgrid(X, labels, Cs, widths, folds, procs)
     error('kmgrid: X must be a real double matrix with finite values.');
   end
   n = columns(X);
-  if ~isnumeric(labels) || numel(labels) ~= n || ~all(labels(:) == 1 | labels(:) == 2)
-    error('kmgrid: labels must hold n values, each 1 or 2.');
+  if ~isnumeric(labels) || ~isreal(labels) || numel(labels) ~= n ...
+     || ~all(isfinite(labels(:)) & labels(:) >= 1 & labels(:) == fix(labels(:)))
+    error('kmgrid: labels must hold n values, each a class number 1, 2, ..., m.');
   end
   if isempty(Cs) || isempty(widths)
     error('kmgrid: the grid is empty: Cs and widths need at least one value each.');
@@ -85,9 +88,10 @@ function [acc, best] = kmgrid(X, labels, Cs, widths, folds, procs)
   Cs = double(Cs(:)');
   widths = double(widths(:)');
   fold = zeros(1, n);
-  fold([find(labels == 1), find(labels == 2)]) = mod(0:n - 1, folds) + 1;
+  [~, by_class] = sort(labels);   % stable: each class in the order of the examples
+  fold(by_class) = mod(0:n - 1, folds) + 1;
   for f = 1:folds
-    for class = 1:2
+    for class = 1:max(2, max(labels))
       if ~any(labels(fold ~= f) == class)
         error('kmgrid: the training part of fold %d has no example of class %d.', f, class);
       end

@@ -5,7 +5,8 @@ function correct = kmgrid_fold(X, labels, test, Cs, widths, seed)
 %   environment variable SEQTRAIN_SEED to SEED, trains seqtrain with the rbf
 %   kernel on the examples where TEST is false for each C in Cs and width in
 %   widths, and returns the numel(Cs) x numel(widths) counts of the examples
-%   where TEST is true that the machine classifies correctly.  KMGRID checks
+%   where TEST is true that the machine classifies correctly (with more than
+%   two classes kmtrain and kmpredict take seqtrain's place).  KMGRID checks
 %   the arguments and calls it once per fold, in this process or in worker
 %   processes.
 %
@@ -19,6 +20,11 @@ function correct = kmgrid_fold(X, labels, test, Cs, widths, seed)
   correct = zeros(numel(Cs), numel(widths));
   for j = 1:numel(widths)
     for i = 1:numel(Cs)
+      if max(labels) > 2
+        pred = kmpredict(kmtrain(Xtr, ltr, 'rbf', widths(j), Cs(i)), X(:, test));
+        correct(i, j) = sum(pred == labels(test));
+        continue;
+      end
       [alpha, bias] = seqtrain(Xtr, ltr, 'rbf', widths(j), Cs(i));
       f = featmap(X(:, test), alpha .* sign_of, bias, Xtr, 'rbf', widths(j));
       correct(i, j) = sum((f >= 0) == truth);

@@ -1,0 +1,167 @@
+function [pred, dec, prob] = kmpredict(model, X)
+% KMPREDICT  Classifies data with a model of kmtrain: votes of the class pairs.
+%
+%   [pred, dec, prob] = kmpredict(model, X)
+%
+%   Arguments:
+%     model  the struct kmtrain returns.
+%     X      d x n data to classify, one example per column, finite values,
+%            with as many rows as the training data.
+%
+%   Results:
+%     pred   1 x n predicted labels (values of model.labels).  Each pair
+%            machine (a,b) votes for class a where its decision value is not
+%            negative and for class b elsewhere; the class with the most votes
+%            wins, and a tie goes to the lowest label among the tied classes.
+%            With two classes this is seqtrain's rule: the class of label 1
+%            (the lower label) where the decision value is not negative.
+%     dec    P x n decision values, one row per pair machine in the order of
+%            model.coef, all computed in one featmap call over the support
+%            vectors.
+%     prob   m x n class probabilities (row c for model.labels(c)); each
+%            column sums to 1.  Only for models trained with
+%            'probability', true.  The pair probabilities of the sigmoids,
+%            kept within [1e-7, 1 - 1e-7], are coupled into class
+%            probabilities by the second method of Wu, Lin and Weng (2004,
+%            "Probability estimates for multi-class classification by
+%            pairwise coupling"): p minimises the sum over pairs (i,j) of
+%            (r_ji*p_i - r_ij*p_j)^2 subject to sum(p) = 1, solved exactly.
+%            The class of highest probability can differ from pred.
+%
+%   Messages:
+%     kmpredict: model must be the struct kmtrain returns.
+%     kmpredict: model has no field NAME.
+%     kmpredict: model.labels must hold at least two distinct finite values
+%                in ascending order.
+%     kmpredict: model.ker must be 'linear', 'poly', 'rbf' or 'sigmoid'.
+%     kmpredict: model.arg must hold finite real values.
+%     kmpredict: model.sv must be a real double matrix with finite values.
+%     kmpredict: model.coef must be NSV x P (support vectors x class pairs)
+%                with finite values.
+%     kmpredict: model.bias must hold P finite values.
+%     kmpredict: model.sigmoid must be empty or P x 2 with finite values.
+%     kmpredict: X must be a real double matrix with finite values.
+%     kmpredict: X must have D rows, as the training data.
+%     kmpredict: the model has no sigmoids for probabilities: train it with
+%                kmtrain(..., 'probability', true).
+%
+%   Example (the wine data: three cultivars, 13 measurements):
+%     raw = dlmread('data/wine.csv', ',', 1, 0);
+%     X = raw(:, 1:13)';  X = (X - mean(X, 2)) ./ std(X, 0, 2);
+%     test = mod(1:178, 4) == 0;
+%     model = kmtrain(X(:, ~test), raw(~test, 14), 'rbf', 2, 10, 'probability', true);
+%     [pred, dec, prob] = kmpredict(model, X(:, test));
+%     accuracy = mean(pred == raw(test, 14)')
+%     confusion = accumarray([raw(test, 14) + 1, pred' + 1], 1)
+%
+%   See also KMTRAIN, FEATMAP, SEQTRAIN.
+
+  if nargin ~= 2
+    print_usage();
+  end
+  m = check_model(model);
+  if ~isnumeric(X) || ~isa(X, 'double') || ~isreal(X) || issparse(X) || isempty(X) ...
+     || ~all(isfinite(X(:)))
+    error('kmpredict: X must be a real double matrix with finite values.');
+  end
+  if rows(X) ~= rows(model.sv)
+    error('kmpredict: X must have %d rows, as the training data.', rows(model.sv));
+  end
+  if nargout > 2 && isempty(model.sigmoid)
+    error('kmpredict: the model has no sigmoids for probabilities: train it with kmtrain(..., ''probability'', true).');
+  end
+
+  n = columns(X);
+  if isempty(model.coef)
+    dec = repmat(model.bias, 1, n);   % no support vector: featmap needs one
+  else
+    dec = featmap(X, model.coef, model.bias, model.sv, model.ker, model.arg);
+  end
+  pairs = nchoosek(1:m, 2);
+  winner = pairs(:, 1) .* (dec >= 0) + pairs(:, 2) .* (dec < 0);
+  votes = zeros(m, n);
+  for c = 1:m
+    votes(c, :) = sum(winner == c, 1);
+  end
+  [~, best] = max(votes, [], 1);   % the first maximum: the lowest label
+  pred = model.labels(best)';
+
+  if nargout > 2
+    prob = couple(pair_probabilities(dec, model.sigmoid), pairs, m);
+  end
+end
+
+function m = check_model(model)
+  if ~isstruct(model) || ~isscalar(model)
+    error('kmpredict: model must be the struct kmtrain returns.');
+  end
+  fields = {'labels', 'ker', 'arg', 'sv', 'coef', 'bias', 'sigmoid'};
+  missing = fields(~isfield(model, fields));
+  if ~isempty(missing)
+    error('kmpredict: model has no field %s.', missing{1});
+  end
+  labels = model.labels;
+  if ~finite_real(labels) || ~isvector(labels) || numel(labels) < 2 || any(diff(labels(:)) <= 0)
+    error('kmpredict: model.labels must hold at least two distinct finite values in ascending order.');
+  end
+  if ~ischar(model.ker) || ~any(strcmp(model.ker, {'linear', 'poly', 'rbf', 'sigmoid'}))
+    error('kmpredict: model.ker must be ''linear'', ''poly'', ''rbf'' or ''sigmoid''.');
+  end
+  if ~finite_real(model.arg) || isempty(model.arg)
+    error('kmpredict: model.arg must hold finite real values.');
+  end
+  if ~finite_real(model.sv) || ~isa(model.sv, 'double') || ndims(model.sv) > 2
+    error('kmpredict: model.sv must be a real double matrix with finite values.');
+  end
+  m = numel(labels);
+  P = m * (m - 1) / 2;
+  nsv = columns(model.sv);
+  if ~finite_real(model.coef) || ~isequal(size(model.coef), [nsv P])
+    error('kmpredict: model.coef must be %d x %d (support vectors x class pairs) with finite values.', nsv, P);
+  end
+  if ~finite_real(model.bias) || ~isvector(model.bias) || numel(model.bias) ~= P
+    error('kmpredict: model.bias must hold %d finite values.', P);
+  end
+  s = model.sigmoid;
+  if ~(isempty(s) && isnumeric(s)) && ~(finite_real(s) && isequal(size(s), [P 2]))
+    error('kmpredict: model.sigmoid must be empty or %d x 2 with finite values.', P);
+  end
+end
+
+function ok = finite_real(v)
+  ok = isnumeric(v) && isreal(v) && ~issparse(v) && all(isfinite(v(:)));
+end
+
+function r = pair_probabilities(dec, sigmoid)
+  % Probability of the pair's first class, 1/(1 + exp(A*f + B)), without overflow.
+  z = sigmoid(:, 1) .* dec + sigmoid(:, 2);
+  e = exp(-abs(z));
+  r = 1 ./ (1 + e);
+  r(z > 0) = e(z > 0) ./ (1 + e(z > 0));
+  r = min(max(r, 1e-7), 1 - 1e-7);
+end
+
+function p = couple(r, pairs, m)
+  % For each example, solves [Q e; e' 0] [p; lambda] = [0; 1] with
+  % Q(i,i) = sum over j ~= i of r_ji^2 and Q(i,j) = -r_ji*r_ij: all examples
+  % at once, as one block-diagonal sparse system.
+  n = columns(r);
+  a = pairs(:, 1);
+  b = pairs(:, 2);
+  M = m + 1;
+  Q = zeros(M * M, n);   % column k holds the bordered matrix of example k
+  off = -r .* (1 - r);
+  Q(sub2ind([M M], a, b), :) = off;
+  Q(sub2ind([M M], b, a), :) = off;
+  first = sparse(a, 1:rows(pairs), 1, m, rows(pairs));
+  second = sparse(b, 1:rows(pairs), 1, m, rows(pairs));
+  Q(sub2ind([M M], 1:m, 1:m), :) = first * (1 - r) .^ 2 + second * r .^ 2;
+  Q(sub2ind([M M], repmat(M, 1, m), 1:m), :) = 1;
+  Q(sub2ind([M M], 1:m, repmat(M, 1, m)), :) = 1;
+  [i, j] = ndgrid(1:M, 1:M);
+  shift = (0:n - 1) * M;
+  A = sparse(i(:) + shift, j(:) + shift, Q, M * n, M * n);
+  rhs = repmat([zeros(m, 1); 1], n, 1);
+  x = reshape(A \ rhs, M, n);
+  p = x(1:m, :);
+end

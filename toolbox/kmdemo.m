@@ -4,7 +4,8 @@ function kmdemo(datafile, outdir)
 %   kmdemo reads the Wisconsin diagnostic breast-cancer data, standardises its
 %   30 features, holds out every fourth example as a test split and runs each
 %   demo section of the toolbox on it: kernel evaluation, classification,
-%   model selection, and the QP solvers.  Tables go to the console; the
+%   model selection, and the QP solvers; one section classifies the three
+%   cultivars of the wine data (wine.csv, found like the breast-cancer file).  Tables go to the console; the
 %   pictures (decision regions, class hulls, solver convergence, the
 %   cross-validation heat-map) appear on the screen when there is one.
 %
@@ -47,7 +48,8 @@ function kmdemo(datafile, outdir)
 
   printf('Breast-cancer data: %d examples, %d features (standardised); %d for training, %d held out.\n\n', ...
          columns(X), rows(X), columns(d.Xtr), columns(d.Xte));
-  sections = {'kmdemo_kernels', 'kmdemo_classify', 'kmdemo_grid', 'kmdemo_hull_nnls', 'kmdemo_svm_qp'};
+  sections = {'kmdemo_kernels', 'kmdemo_classify', 'kmdemo_multiclass', 'kmdemo_grid', 'kmdemo_hull_nnls', ...
+              'kmdemo_svm_qp'};
   files = {};
   for k = 1:numel(sections)
     files = [files, feval(sections{k}, d)];

@@ -142,26 +142,32 @@ function r = pair_probabilities(dec, sigmoid)
 end
 
 function p = couple(r, pairs, m)
-  % For each example, solves [Q e; e' 0] [p; lambda] = [0; 1] with
-  % Q(i,i) = sum over j ~= i of r_ji^2 and Q(i,j) = -r_ji*r_ij: all examples
-  % at once, as one block-diagonal sparse system.
+  % For each example, p minimises p'*Q*p subject to sum(p) = 1, with
+  % Q(i,i) = sum over j ~= i of r_ji^2 and Q(i,j) = -r_ji*r_ij: Q*p = lambda*e.
+  % Q is only semi-definite (singular when the pairs agree exactly), but
+  % Q + e*e' is positive definite and (Q + e*e')*q = e gives q = p/(1 + lambda),
+  % so elimination without pivoting is stable; it runs on all examples at once.
   n = columns(r);
   a = pairs(:, 1);
   b = pairs(:, 2);
-  M = m + 1;
-  Q = zeros(M * M, n);   % column k holds the bordered matrix of example k
-  off = -r .* (1 - r);
-  Q(sub2ind([M M], a, b), :) = off;
-  Q(sub2ind([M M], b, a), :) = off;
+  A = ones(m * m, n);
+  off = 1 - r .* (1 - r);
+  A(sub2ind([m m], a, b), :) = off;
+  A(sub2ind([m m], b, a), :) = off;
   first = sparse(a, 1:rows(pairs), 1, m, rows(pairs));
   second = sparse(b, 1:rows(pairs), 1, m, rows(pairs));
-  Q(sub2ind([M M], 1:m, 1:m), :) = first * (1 - r) .^ 2 + second * r .^ 2;
-  Q(sub2ind([M M], repmat(M, 1, m), 1:m), :) = 1;
-  Q(sub2ind([M M], 1:m, repmat(M, 1, m)), :) = 1;
-  [i, j] = ndgrid(1:M, 1:M);
-  shift = (0:n - 1) * M;
-  A = sparse(i(:) + shift, j(:) + shift, Q, M * n, M * n);
-  rhs = repmat([zeros(m, 1); 1], n, 1);
-  x = reshape(A \ rhs, M, n);
-  p = x(1:m, :);
+  A(sub2ind([m m], 1:m, 1:m), :) = 1 + first * (1 - r) .^ 2 + second * r .^ 2;
+  A = reshape(A, m, m, n);
+  q = ones(m, 1, n);
+  for k = 1:m - 1
+    below = k + 1:m;
+    factor = A(below, k, :) ./ A(k, k, :);
+    A(below, below, :) -= factor .* A(k, below, :);
+    q(below, 1, :) -= factor .* q(k, 1, :);
+  end
+  for k = m:-1:1
+    q(k, 1, :) = (q(k, 1, :) - sum(A(k, k + 1:m, :) .* permute(q(k + 1:m, 1, :), [2 1 3]), 2)) ./ A(k, k, :);
+  end
+  p = reshape(q, m, n);
+  p ./= sum(p, 1);
 end

@@ -36,7 +36,8 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %
 %   Machine (a,b) is seqtrain(X(:,i), 1 + (labels(i) == class b), ker, arg,
 %   C, eps, tol) over the examples i of classes a and b, with the bound of
-%   each example taken from C (per class or per example).  Every seqtrain call
+%   each example taken from C (per class or per example); multipliers of at
+%   most 1e-9 count as 0, as seqtrain's nsv counts them.  Every seqtrain call
 %   runs with the environment variable SEQTRAIN_SEED set to the caller's value
 %   when it holds an integer, else to 1 (the caller's value is restored), so
 %   a model depends only on its arguments.
@@ -186,7 +187,13 @@ function f = held_out_decisions(X, I, ker, arg, Cp, tolerances)
     end
     Xt = X(:, ~test);
     [alpha, bias] = train_pair(Xt, It, ker, arg, Ct, tolerances);
-    f(test) = featmap(X(:, test), alpha .* (3 - 2 * It), bias, Xt, ker, arg);
+    % featmap evaluates the kernel for zero coefficients too: support vectors only.
+    sv = find(alpha);
+    if isempty(sv)
+      f(test) = bias;
+    else
+      f(test) = featmap(X(:, test), alpha(sv) .* (3 - 2 * It(sv)), bias, Xt(:, sv), ker, arg);
+    end
   end
 end
 

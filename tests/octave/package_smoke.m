@@ -36,6 +36,7 @@ assert(boxqp(H, [-1; -1], 0.5, 'sca', 100, 0, 0, 1e-9, 0, [0; 0], [-1; -1]), [0.
 assert(simplexqp(H, [-1; -1], 1, uint16([1; 1]), [1; 0], 100, 1e-9, 1e-9, 0), [0.5; 0.5], 1e-6);
 assert(pairstep(H, [-1; -1], [1; -1], 0, [0; 0], [1; 1], [0; 0], [-1; -1], 100, 1e-9, 0), [1; 1]);
 assert(kmgrid([0 0.2 0.4 0.6 3 3.2 3.4 3.6], [1 1 1 1 2 2 2 2], 10, 1, 2, 1), 1);
+assert(kmpredict(kmtrain(X, [0 0 5 5 9], 'linear', 0, 10), X), [0 0 5 5 9]);
 
 % The demo on part of the shipped data, with its pictures.
 lines = strsplit(fileread(fullfile(fileparts(which('kmdemo')), 'breast_cancer.csv')), "\n");
@@ -44,4 +45,4 @@ fid = fopen(part, 'w');
 fprintf(fid, '%s\n', lines{1:161});
 fclose(fid);
 kmdemo(part, fullfile(prefix, 'demo'));
-assert(numel(dir(fullfile(prefix, 'demo', '*.png'))), 6);
+assert(numel(dir(fullfile(prefix, 'demo', '*.png'))), 7);

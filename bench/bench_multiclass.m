@@ -1,0 +1,81 @@
+function bench_multiclass()
+% BENCH_MULTICLASS  kmtrain + kmpredict against svm-train + svm-predict (one-vs-one).
+%
+%   On the wine data (3 classes, 13 x 178, standardised, rbf sigma 2, C = 10;
+%   trained and classified on all of it) and on a random 10-class problem
+%   (20 x 5000 for training and another 5000 to classify, unit normal noise
+%   around class centres of normal coordinates times 1 or 0.5, the second with
+%   most examples support vectors; rbf sigma 4, C = 10), eps = tol = 1e-3 (svm-train -e 0.001): seconds of training and
+%   of prediction, best of three, without and with probabilities (kmtrain's
+%   'probability' against svm-train -b 1 and svm-predict -b 1).  The peers'
+%   times are those of their processes, with start and reading of the data
+%   files; ours those of the calls in this session.  Also printed: the share of
+%   labels both predict alike and the mean absolute difference of the
+%   probabilities.
+  here = fileparts(mfilename('fullpath'));
+  addpath(here);
+  root = fileparts(here);
+  raw = dlmread(fullfile(root, 'data', 'wine.csv'), ',', 1, 0);
+  X = raw(:, 1:end-1)';
+  X = (X - mean(X, 2)) ./ std(X, 0, 2);
+  sets = {{'wine 13 x 178, 3 classes', X, raw(:, end)', X, 2}};
+  for spread = [1 0.5]
+    randn('seed', 23); rand('seed', 23);
+    centres = spread * randn(20, 10);
+    L = sort(randi(10, 1, 5000));   % svm-train's classes in ascending order: ties go alike
+    Lt = randi(10, 1, 5000);
+    sets{end + 1} = {sprintf('random 20 x 5000, spread %.1f', spread), centres(:, L) + randn(20, 5000), L, ...
+                     centres(:, Lt) + randn(20, 5000), 4};
+  end
+  C = 10; tol = 1e-3;
+  file = [tempname() '.model'];
+
+  printf('kmtrain/kmpredict (rbf, C = %g, eps = tol = %g) against svm-train/svm-predict; ratio = ours / peer\n', C, tol);
+  printf('  %-30s %5s %8s %9s %6s %9s %8s %6s %7s %7s\n', 'data', 'prob', 'kmtrain', 'svm-train', 'ratio', ...
+         'kmpredict', 'svm-pred', 'ratio', 'agree', 'mean|dp|');
+  for s = 1:numel(sets)
+    [name, X, L, Xt, sigma] = sets{s}{:};
+    for probability = [false true]
+      opts = {};
+      if probability
+        opts = {'probability', true};
+      end
+      t_train = best_of_three(@() kmtrain(X, L, 'rbf', sigma, C, tol, tol, opts{:}));
+      model = kmtrain(X, L, 'rbf', sigma, C, tol, tol, opts{:});
+      outs = cell(1, 2 + probability);
+      t_pred = best_of_three(@() kmpredict(model, Xt), numel(outs));
+      [outs{:}] = kmpredict(model, Xt);
+      t_lib = Inf;
+      t_libpred = Inf;
+      for r = 1:3
+        [~, t] = svm_libsvm_train(X, L, 'rbf', sigma, C, tol, file, sprintf('-b %d', probability));
+        t_lib = min(t_lib, t);
+        [pred, prob, t] = svm_libsvm_predict(file, Xt, probability);
+        t_libpred = min(t_libpred, t);
+      end
+      dp = NaN;
+      if probability
+        dp = mean(abs(outs{3}(:) - prob(:)));
+        % svm-predict -b 1 labels by the highest probability: compare with that
+        [~, best] = max(outs{3}, [], 1);
+        outs{1} = model.labels(best)';
+      end
+      printf('  %-30s %5s %8.3f %9.3f %6.2f %9.3f %8.3f %6.2f %6.1f%% %7.4f\n', name, {'no', 'yes'}{1 + probability}, ...
+             t_train, t_lib, t_train / t_lib, t_pred, t_libpred, t_pred / t_libpred, 100 * mean(outs{1} == pred), dp);
+    end
+  end
+  unlink(file);
+end
+
+function t = best_of_three(run, nout)
+  if nargin < 2
+    nout = 1;
+  end
+  outs = cell(1, nout);
+  t = Inf;
+  for r = 1:3
+    t0 = tic();
+    [outs{:}] = run();
+    t = min(t, toc(t0));
+  end
+end

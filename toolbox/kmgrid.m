@@ -99,7 +99,7 @@ function [acc, best] = kmgrid(X, labels, Cs, widths, folds, procs)
   end
 
   caller_seed = getenv('SEQTRAIN_SEED');
-  restore = onCleanup(@() restore_seed(caller_seed));
+  restore = onCleanup(@() kmseed_restore(caller_seed));
   % A function file, not a subfunction: the worker processes look it up by name.
   work = @(f) kmgrid_fold(X, labels, fold == f, Cs, widths, f);
   procs = min(procs, folds);
@@ -123,14 +123,6 @@ function ok = parallel_loaded()
       ok = true;
     catch
     end
-  end
-end
-
-function restore_seed(value)
-  if isempty(value)
-    unsetenv('SEQTRAIN_SEED');
-  else
-    setenv('SEQTRAIN_SEED', value);
   end
 end
 

@@ -105,7 +105,7 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
   C = double(C(:));
 
   caller_seed = getenv('SEQTRAIN_SEED');
-  restore = onCleanup(@() restore_seed(caller_seed));
+  restore = onCleanup(@() kmseed_restore(caller_seed));
   if isempty(regexp(caller_seed, '^\s*[-+]?\d+$', 'once'))
     setenv('SEQTRAIN_SEED', '1');
   end
@@ -246,12 +246,4 @@ function [p, q] = sigmoid_pq(z)
   q = 1 ./ (1 + e);
   flip = z < 0;
   [p(flip), q(flip)] = deal(q(flip), p(flip));
-end
-
-function restore_seed(value)
-  if isempty(value)
-    unsetenv('SEQTRAIN_SEED');
-  else
-    setenv('SEQTRAIN_SEED', value);
-  end
 end

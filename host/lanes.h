@@ -107,7 +107,7 @@ void run_piece_portable(const Job& job, long piece) {
 }
 #if defined(__x86_64__) || defined(__i386__)
 template <class Job>
-[[gnu::target("avx2")]] void run_piece_avx2(const Job& job, long piece) {
+[[gnu::target("avx2,fma")]] void run_piece_avx2(const Job& job, long piece) {
   job.template run<vector_unit::avx2>(piece);
 }
 template <class Job>

@@ -17,7 +17,7 @@ vector_unit selected_vector_unit() {
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx512f"))
     unit = vector_unit::avx512;
-  else if (__builtin_cpu_supports("avx2"))
+  else if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
     unit = vector_unit::avx2;
 #endif
   if (const char* limit = std::getenv("KERNELBOX_VECTOR")) {

@@ -40,13 +40,14 @@ struct matrix_job {
       broadcast_columns(x, j0, cols);
       kernel_sums<unit>(blocks, x, dim, distance, sum);
       for (int r = 0; r < R && j0 + r < cols; ++r) {
+        kernel_values_lanes<unit>(sum[0][r]);
         const double* v = sum[0][r];
         const long j = j0 + r;
         double* column = K + j * rows;
         if (symmetric) {
-          for (long l = 0; l < count && i0 + l <= j; ++l) column[i0 + l] = K[j + (i0 + l) * rows] = kernel_value(v[l]);
+          for (long l = 0; l < count && i0 + l <= j; ++l) column[i0 + l] = K[j + (i0 + l) * rows] = v[l];
         } else {
-          for (long l = 0; l < count; ++l) column[i0 + l] = kernel_value(v[l]);
+          for (long l = 0; l < count; ++l) column[i0 + l] = v[l];
         }
       }
     }
@@ -84,13 +85,13 @@ struct projection_job {
     const double* const blocks[1] = {packed + block * lanes * dim};
     const bool distance = kernel_sums_distance();
     double sum[1][R][lanes];
-    double v[lanes];
     for (long j0 = 0; j0 < m; j0 += R) {
       const double* x[R];
       broadcast_columns(x, j0, m);
       kernel_sums<unit>(blocks, x, dim, distance, sum);
       for (int r = 0; r < R && j0 + r < m; ++r) {
-        for (long l = 0; l < count; ++l) v[l] = kernel_value(sum[0][r][l]);
+        kernel_values_lanes<unit>(sum[0][r]);
+        const double* v = sum[0][r];
         for (long k = 0; k < p; ++k) {
           const double a = Alpha[j0 + r + k * m];
           if (a == 0.0) continue;
@@ -131,8 +132,10 @@ struct row_job {
       for (int b = 0; b < B; ++b) blocks[b] = packed + (k0 + b < lane_blocks(n) ? k0 + b : k0) * lanes * dim;
       double sum[B][1][lanes];
       kernel_sums<unit>(blocks, x1, dim, distance, sum);
-      for (int b = 0; b < B; ++b)
-        for (long l = 0, j = (k0 + b) * lanes; l < lanes && j < n; ++l, ++j) row[j] = kernel_value(sum[b][0][l]);
+      for (int b = 0; b < B; ++b) {
+        kernel_values_lanes<unit>(sum[b][0]);
+        for (long l = 0, j = (k0 + b) * lanes; l < lanes && j < n; ++l, ++j) row[j] = sum[b][0][l];
+      }
     }
   }
 };
@@ -159,7 +162,8 @@ struct list_job {
       }
       double sum[1][1][lanes];
       kernel_sums<unit>(block, x1, dim, distance, sum);
-      for (long l = 0; l < m; ++l) out[l0 + l] = kernel_value(sum[0][0][l]);
+      kernel_values_lanes<unit>(sum[0][0]);
+      for (long l = 0; l < m; ++l) out[l0 + l] = sum[0][0][l];
     }
   }
 };

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "exp_lanes.h"
 #include "mex.h"
 
 extern int ker;               // kernel identifier 0..3
@@ -47,6 +48,19 @@ inline double kernel_value(double sum) {
     case 3: return std::tanh(sum * arg1[0] + arg1[1]);
     default: return 0.0;
   }
+}
+
+// kernel_value of every lane in place, with the same bits; "rbf" takes its
+// exponentials on the unit's lanes.
+template <vector_unit unit>
+[[gnu::always_inline]] inline void kernel_values_lanes(double (&sums)[lanes]) {
+  if (ker != 2) {
+    for (double& s : sums) s = kernel_value(s);
+    return;
+  }
+  const double width2 = arg1[0] * arg1[0];
+  for (double& s : sums) s = s * (-0.5) / width2;
+  exp_lanes<unit>(sums);
 }
 
 // Whether the kernel's pair sum is the squared distance ("rbf") rather than the

@@ -242,6 +242,39 @@ TEST(KernelValues, SameBitsOnEveryUnitAndThreadCount) {
   }
 }
 
+// Exponentials on lanes have the bits of std::exp: inside the polynomial's
+// range, at its edges and outside it (zeros, tiny and huge arguments,
+// underflow to subnormals and zero, overflow, infinities, NaN).
+TEST(KernelValues, ExpOnLanesHasTheLibraryBits) {
+  std::vector<double> args = {0.0, -0.0, 0x1p-60, -0x1p-54, 0x1.fffffffffffffp-55, 0x1p-54, -0x1.0000000000001p-54,
+                              511.99, 512.0, -512.0, -708.39, -708.4, -745.13, -745.2, -1000.0, 709.78, 709.79,
+                              1e300, -1e300, 5e-324, HUGE_VAL, -HUGE_VAL, std::nan("")};
+  std::mt19937_64 random(3);
+  for (int e = -60; e <= 10; ++e)
+    for (int i = 0; i < 200; ++i)
+      args.push_back(std::ldexp(std::uniform_real_distribution<double>(-1.0, 1.0)(random), e));
+  for (size_t first = 0; first < args.size(); first += lanes) {
+    double v[lanes], w[lanes];
+    for (long l = 0; l < lanes; ++l) v[l] = w[l] = args[(first + l) % args.size()];
+    exp_lanes<vector_unit::portable>(w);
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
+      double a[lanes];
+      std::memcpy(a, v, sizeof a);
+      exp_lanes<vector_unit::avx2>(a);
+      for (long l = 0; l < lanes; ++l) ASSERT_TRUE(same_bits(a[l], w[l])) << "avx2 " << v[l];
+    }
+    if (__builtin_cpu_supports("avx512f")) {
+      exp_lanes<vector_unit::avx512>(v);
+      for (long l = 0; l < lanes; ++l) ASSERT_TRUE(same_bits(v[l], w[l])) << "avx512 " << args[(first + l) % args.size()];
+    }
+    for (long l = 0; l < lanes; ++l) ASSERT_TRUE(same_bits(w[l], std::exp(args[(first + l) % args.size()])));
+  }
+  // This system's library computes as the lanes do.
+  if (__builtin_cpu_supports("fma")) {
+    EXPECT_TRUE(library_exp_on_lanes());
+  }
+}
+
 TEST(KernelLibrary, RowsMatchThePairFormulaAndUnknownIdentifiersCount) {
   host::Scope scope;
   const long d = 5, n = 37;

@@ -19,10 +19,10 @@ function build_toolbox(outdir)
 
   % name, host release of mexVersion, sources (relative to the project root)
   plugins = {
-    'kernel',    'r14', {'kernels/kernel.cpp', 'kernels/kernel_fun.cpp', 'kernels/kernel_batch.cpp'}
-    'featmap',   'r14', {'kernels/featmap.cpp', 'kernels/kernel_fun.cpp', 'kernels/kernel_batch.cpp'}
-    'selfsim',   'r14', {'kernels/selfsim.cpp', 'kernels/kernel_fun.cpp', 'kernels/kernel_batch.cpp'}
-    'seqtrain',  'r14', {'svm/seqtrain.cpp', 'svm/smo.cpp', 'svm/kernel_rows.cpp', 'kernels/kernel_fun.cpp', 'kernels/kernel_batch.cpp'}
+    'kernel',    'r14', {'kernels/kernel.cpp', 'kernels/kernel_fun.cpp', 'kernels/kernel_batch.cpp', 'kernels/exp_lanes.cpp'}
+    'featmap',   'r14', {'kernels/featmap.cpp', 'kernels/kernel_fun.cpp', 'kernels/kernel_batch.cpp', 'kernels/exp_lanes.cpp'}
+    'selfsim',   'r14', {'kernels/selfsim.cpp', 'kernels/kernel_fun.cpp', 'kernels/kernel_batch.cpp', 'kernels/exp_lanes.cpp'}
+    'seqtrain',  'r14', {'svm/seqtrain.cpp', 'svm/smo.cpp', 'svm/kernel_rows.cpp', 'kernels/kernel_fun.cpp', 'kernels/kernel_batch.cpp', 'kernels/exp_lanes.cpp'}
     'lintrain',  'r14', {'svm/lintrain.cpp'}
     'neighvote', 'r14', {'misc/neighvote.cpp'}
     'hullgap',   'r14', {'optimization/hullgap.cpp', 'optimization/gnpp.cpp', 'optimization/qp_frame.cpp'}

@@ -107,7 +107,7 @@ function m = check_model(model)
   if ~ischar(model.ker) || ~any(strcmp(model.ker, {'linear', 'poly', 'rbf', 'sigmoid'}))
     error('kmpredict: model.ker must be ''linear'', ''poly'', ''rbf'' or ''sigmoid''.');
   end
-  if ~finite_real(model.arg) || isempty(model.arg)
+  if ~finite_real(model.arg)
     error('kmpredict: model.arg must hold finite real values.');
   end
   if ~finite_real(model.sv) || ~isa(model.sv, 'double') || ndims(model.sv) > 2

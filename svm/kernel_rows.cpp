@@ -126,8 +126,10 @@ struct output_job {
         const double* const x[1] = {dataA + i * dim};
         double sum[B][1][lanes];
         kernel_sums<unit>(blocks, x, dim, distance, sum);
-        for (int b = 0; b < B; ++b)
-          for (long l = 0; l < lanes; ++l) values[b * lanes + l] = kernel_value(sum[b][0][l]);
+        for (int b = 0; b < B; ++b) {
+          kernel_values_lanes<unit>(sum[b][0]);
+          std::memcpy(values + b * lanes, sum[b][0], sizeof sum[b][0]);
+        }
       }
       const double c = coef[i];
 #pragma GCC unroll 16
@@ -237,9 +239,16 @@ void kernel_values(long i, const long* cols, long count, double* out, bool make)
 }
 
 void output_sums(const long* sv, long count_sv, const double* coef, long first, long count, double* out) {
+  // Rows of support vectors are never evicted, so a row already kept needs no
+  // bookkeeping here: the least-recently-used order only ranks other rows.
   long uncached = 0;
   for (long p = 0; p < count_sv; ++p) {
-    sv_rows[p] = row_of(sv[p], true);
+    const double* row = row_by_example[sv[p]];
+    if (row) {
+      ++report.row_requests;
+      ++report.row_hits;
+    }
+    sv_rows[p] = row ? row : row_of(sv[p], true);
     uncached += !sv_rows[p];
   }
   report.values_computed += static_cast<double>(uncached) * count;

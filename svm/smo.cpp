@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "args.h"
 #include "interrupt.h"
@@ -23,13 +24,16 @@ namespace {
 bool non_bound(long i) { return alpha[i] > 0 && alpha[i] < const_C[i]; }
 
 // An ascending list of examples, kept up to date as multipliers change, so that
-// scans over its members cost their number, not N.
+// scans over its members cost their number, not N.  A list may keep the error
+// cache entries of its members beside them, in its order, for scans that read
+// them one after the other.
 struct example_list {
   long* at = nullptr;
   long count = 0;
+  double* errors = nullptr;
 };
 
-example_list non_bound_examples;  // 0 < alpha < C
+example_list non_bound_examples;  // 0 < alpha < C, with their errors
 example_list positive_examples;   // alpha > 0: the terms of learned_func
 double* coef = nullptr;           // alpha_i * y_i of every example
 
@@ -53,11 +57,23 @@ void update_member(example_list& list, long i, bool was, bool now) {
   if (now) {
     std::memmove(list.at + p + 1, list.at + p, after * sizeof(long));
     list.at[p] = i;
+    if (list.errors) {
+      std::memmove(list.errors + p + 1, list.errors + p, after * sizeof(double));
+      list.errors[p] = error_cache[i];
+    }
     ++list.count;
   } else {
     std::memmove(list.at + p, list.at + p + 1, (after - 1) * sizeof(long));
+    if (list.errors) std::memmove(list.errors + p, list.errors + p + 1, (after - 1) * sizeof(double));
     --list.count;
   }
+}
+
+// The error cache entries of the non-bound examples, beside them, as the
+// cache holds them now.
+void copy_non_bound_errors() {
+  for (long p = 0; p < non_bound_examples.count; ++p)
+    non_bound_examples.errors[p] = error_cache[non_bound_examples.at[p]];
 }
 
 // Outputs of consecutive examples, summed together on vector lanes ahead of
@@ -108,6 +124,34 @@ long error_cost(long i) { return non_bound(i) ? 0 : output_cost(); }
 // example is examined).
 long sweep_start() { return static_cast<long>(static_cast<unsigned long>(std::rand()) % N); }
 
+// The position in the non-bound list of the first example whose error is
+// farthest from E, above 0; -1 when there is none.  That is the example a scan
+// keeping the first strict maximum of |E - E_j| picks, found here with
+// independent running maxima, which do not wait for one another.
+long farthest_error(double E) {
+  const double* errors = non_bound_examples.errors;
+  const long count = non_bound_examples.count;
+  auto larger = [E](double m, double e) {
+    const double d = std::fabs(E - e);
+    return d > m ? d : m;
+  };
+  double m0 = 0, m1 = 0, m2 = 0, m3 = 0;
+  long p = 0;
+  for (; p + 4 <= count; p += 4) {
+    m0 = larger(m0, errors[p]);
+    m1 = larger(m1, errors[p + 1]);
+    m2 = larger(m2, errors[p + 2]);
+    m3 = larger(m3, errors[p + 3]);
+  }
+  for (; p < count; ++p) m0 = larger(m0, errors[p]);
+  const double m01 = m1 > m0 ? m1 : m0, m23 = m3 > m2 ? m3 : m2;
+  const double best = m23 > m01 ? m23 : m01;
+  if (!(best > 0)) return -1;
+  for (p = 0; std::fabs(E - errors[p]) != best; ++p) {
+  }
+  return p;
+}
+
 // Kernel rows are fetched a chunk of listed examples at a time.
 constexpr long chunk = 256;
 
@@ -116,7 +160,7 @@ constexpr long chunk = 256;
 void smo_begin(double cache_bytes) {
   const long n = N;
   kernel_rows_begin(n, cache_bytes, alpha);
-  non_bound_examples = {take_scratch<long>(n), 0};
+  non_bound_examples = {take_scratch<long>(n), 0, take_scratch<double>(n)};
   positive_examples = {take_scratch<long>(n), 0};
   coef = take_scratch<double>(n);
   window_capacity = (n + output_lanes - 1) / output_lanes * output_lanes;
@@ -139,6 +183,7 @@ void smo_end() {
   for (output_window& w : windows) mxFree(w.sums);
   mxFree(coef);
   mxFree(positive_examples.at);
+  mxFree(non_bound_examples.errors);
   mxFree(non_bound_examples.at);
   kernel_rows_end();
 }
@@ -234,13 +279,14 @@ int takeStep(long i1, long i2) {
   // Non-bound as judged before the step: alpha[i1], alpha[i2] still hold the
   // old values.  The rows of examples that stay support vectors are kept.
   const long* list = non_bound_examples.at;
+  double* errors = non_bound_examples.errors;
   const long count = non_bound_examples.count;
   const double* row1 = kernel_row(i1, a1 > 0);
   const double* row2 = kernel_row(i2, a2 > 0);
   if (row1 && row2) {
     for (long l = 0; l < count; ++l) {
       const long j = list[l];
-      error_cache[j] = error_cache[j] + t1 * row1[j] + t2 * row2[j] - delta_b;
+      errors[l] = error_cache[j] = errors[l] + t1 * row1[j] + t2 * row2[j] - delta_b;
     }
   } else {
     double k1[chunk], k2[chunk];
@@ -249,12 +295,14 @@ int takeStep(long i1, long i2) {
       kernel_values(i1, list + p, m, k1, false);
       kernel_values(i2, list + p, m, k2, false);
       for (long l = 0; l < m; ++l)
-        error_cache[list[p + l]] = error_cache[list[p + l]] + t1 * k1[l] + t2 * k2[l] - delta_b;
+        errors[p + l] = error_cache[list[p + l]] = errors[p + l] + t1 * k1[l] + t2 * k2[l] - delta_b;
     }
   }
   ker_cnt += 2 * non_bound_examples.count;
-  error_cache[i1] = 0;
-  error_cache[i2] = 0;
+  for (const long i : {i1, i2}) {
+    error_cache[i] = 0;
+    if (non_bound(i)) errors[position(non_bound_examples, i)] = 0;
+  }
 
   const bool was_non_bound1 = non_bound(i1), was_non_bound2 = non_bound(i2);
   alpha[i1] = a1;
@@ -276,16 +324,8 @@ int examineExample(long i2) {
   const double r2 = E2 * y2;
   if (!((r2 < -tolerance && a2 < C2) || (r2 > tolerance && a2 > 0))) return 0;
 
-  long partner = -1;
-  double best = 0;
-  for (long p = 0; p < non_bound_examples.count; ++p) {
-    const double d = std::fabs(E2 - error_cache[non_bound_examples.at[p]]);
-    if (d > best) {
-      best = d;
-      partner = non_bound_examples.at[p];
-    }
-  }
-  if (partner >= 0 && takeStep(i2, partner)) return 1;
+  const long partner = farthest_error(E2);
+  if (partner >= 0 && takeStep(i2, non_bound_examples.at[partner])) return 1;
 
   // k runs over (r + j) mod N for j = 0 .. N - 1, wrapping instead of dividing;
   // a failed takeStep changes nothing, so the list stays as it is meanwhile.
@@ -306,6 +346,7 @@ int examineExample(long i2) {
 }
 
 void runSMO() {
+  copy_non_bound_errors();
   bool examine_all = true;
   // With eps and tol near zero, rounding can keep steps coming for ever; a run
   // of that many steps is ended, and says so.

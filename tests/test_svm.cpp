@@ -369,6 +369,27 @@ TEST_F(Core, PairStepTiesAndSnapping) {
   EXPECT_EQ(a, (std::vector<double>{0.5, 0.5}));
 }
 
+// The first choice of partner is the non-bound example whose cached error is
+// farthest from the examined one's; of equally far ones, the first in order.
+TEST_F(Core, FirstChoicePartnerIsTheFirstFarthest) {
+  const struct {
+    std::vector<double> errors;
+    long partner;
+  } cases[] = {{{1, 1, 1}, 1}, {{1, 1.2, 1}, 2}, {{1.2, 1, 1.2}, 1}, {{1, 1, 1.2}, 3}, {{1, -4, 1}, 1}};
+  for (const auto& c : cases) {
+    set_up(4, 1);
+    ker = 0;
+    x = {1, 0, -1, 0, -1, 0.5, -1, -0.5};
+    y = {1, -1, -1, -1};
+    a = {0, 0.5, 0.5, 0.5};
+    cache = {0, c.errors[0], c.errors[1], c.errors[2]};
+    threshold = 2;  // example 0: E = -1.5, a KKT violation
+    begin();
+    ASSERT_EQ(examineExample(0), 1);
+    for (long i = 1; i < 4; ++i) EXPECT_EQ(a[i] != 0.5, i == c.partner) << "partner " << c.partner << ", example " << i;
+  }
+}
+
 // The kernel values of the core against kernel() one pair at a time: same
 // bits and the same count for every kernel, with the row cache off, holding one
 // row, and holding all, and with lists that end inside a block of lanes.

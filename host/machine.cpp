@@ -55,8 +55,7 @@ int thread_index() {
 
 void prefer_huge_pages(void* block, size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  const size_t huge_page = 2u << 20;
-  if (!block || bytes < 2 * huge_page) return;
+  if (!block || bytes < 2 * huge_page_bytes) return;
   const uintptr_t page = 4096;
   const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
   const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1);

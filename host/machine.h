@@ -38,6 +38,10 @@ int thread_index();
 // Linux.  Small blocks, and systems without the feature, are left alone.
 void prefer_huge_pages(void* block, size_t bytes);
 
+// The size of a huge page: a block that starts on such a boundary can be backed
+// by huge pages throughout.
+constexpr size_t huge_page_bytes = size_t{2} << 20;
+
 // A new real rows x cols result for a caller that writes every element: its
 // storage is not zero-filled, and a large one is backed by huge pages before
 // the first write, which together cost several times less than the host's

@@ -1,6 +1,7 @@
 #include "kernel_rows.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 #include "args.h"
@@ -36,10 +37,10 @@ unsigned long long clock_now = 0;
 
 // Rows are carved from slabs of about 8 MB, taken as the cache grows and backed
 // by huge pages: the first write to fresh memory costs more than the kernel
-// values written.
+// values written.  A slab starts on a huge-page boundary within its block.
 long slab_rows = 1;
 long slab_count = 0;
-double** slabs = nullptr;
+void** slabs = nullptr;  // the blocks, as taken
 
 // The least recently used row of an example that is not a support vector; never
 // the row handed out last, which its caller may still be reading.
@@ -63,10 +64,12 @@ long free_slot() {
   if (used_slots == slab_count * slab_rows && used_slots < max_slots) {
     const long count = max_slots - used_slots < slab_rows ? max_slots - used_slots : slab_rows;
     const size_t bytes = static_cast<size_t>(count) * row_length * sizeof(double);
-    auto* slab = static_cast<double*>(mxMalloc(bytes));
-    if (slab) {
+    void* block = mxMalloc(bytes + huge_page_bytes);
+    if (block) {
+      const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + huge_page_bytes - 1) & ~(huge_page_bytes - 1);
+      auto* slab = reinterpret_cast<double*>(start);
       prefer_huge_pages(slab, bytes);
-      slabs[slab_count++] = slab;
+      slabs[slab_count++] = block;
       for (long r = 0; r < count; ++r) rows[used_slots + r] = slab + r * row_length;
     } else {
       max_slots = used_slots;  // no more memory: the cache keeps what it has
@@ -200,7 +203,7 @@ void kernel_rows_begin(long n, double cache_bytes, const double* alpha) {
   last_use = take_scratch<unsigned long long>(max_slots);
   slab_rows = static_cast<long>(8.0 * 1048576 / row_bytes) + 1;
   slab_count = 0;
-  slabs = take_scratch<double*>(max_slots / slab_rows + 1);
+  slabs = take_scratch<void*>(max_slots / slab_rows + 1);
 }
 
 void kernel_rows_end() {

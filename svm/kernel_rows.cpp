@@ -244,16 +244,15 @@ void kernel_values(long i, const long* cols, long count, double* out, bool make)
 void output_sums(const long* sv, long count_sv, const double* coef, long first, long count, double* out) {
   // Rows of support vectors are never evicted, so a row already kept needs no
   // bookkeeping here: the least-recently-used order only ranks other rows.
-  long uncached = 0;
+  long uncached = 0, kept = 0;
   for (long p = 0; p < count_sv; ++p) {
     const double* row = row_by_example[sv[p]];
-    if (row) {
-      ++report.row_requests;
-      ++report.row_hits;
-    }
+    kept += row != nullptr;
     sv_rows[p] = row ? row : row_of(sv[p], true);
     uncached += !sv_rows[p];
   }
+  report.row_requests += kept;
+  report.row_hits += kept;
   report.values_computed += static_cast<double>(uncached) * count;
   const long pieces = (count + output_blocks * lanes - 1) / (output_blocks * lanes);
   run_pieces(output_job{sv, coef, sv_rows, count_sv, first, count, out}, pieces,

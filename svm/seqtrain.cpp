@@ -112,6 +112,11 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   require_finite(dataA, static_cast<size_t>(dim) * N, "Input X must not contain NaN or Inf.");
   require_doubles(I, N, "Input I must be a real full double vector with one label per column of X.");
   require_finite(labels, N, "Input I must not contain NaN or Inf.");
+  // Other labels give targets other than +1 and -1, which the pair steps do
+  // not keep in the box: training ran to its step limit and returned
+  // multipliers above their bound.
+  for (unsigned int i = 0; i < N; ++i)
+    if (labels[i] != 1 && labels[i] != 2) mexErrMsgTxt("Input I must hold only labels 1 and 2.");
   require_doubles(C, c_count, "Input C must be a real full double vector.");
   require_finite(mxGetPr(C), c_count, "Input C must not contain NaN or Inf.");
   // A negative bound leaves no feasible multiplier; training would never end.

@@ -222,6 +222,15 @@ TEST(Seqtrain, DocumentedMessagesInOrder) {
   EXPECT_EQ(host::call("seqtrain", 2, {X, I, k, z, one}).error, "Not enough memory for error cache.");
 }
 
+TEST(Seqtrain, LabelsOtherThanOneAndTwoAreRefused) {
+  // Targets other than +1 and -1 left the box too (a fuzzer's find: labels 0.1
+  // and 4 ran ten million steps and returned a multiplier of 7.1 for C = 1).
+  const Array X = host::real(2, 4, {1, 2, 4.875, 4.875, 4.875, -0.5, 0.5, 0}), C = host::column({1, 2, 1, 2});
+  for (const Array& I : {host::row({0.1, 2, 2, 4}), host::row({1, 2, 0, 2}), host::row({1, 2, 1.5, 2})})
+    EXPECT_EQ(host::call("seqtrain", 2, {X, I, host::text("linear"), host::real(0, 4), C}).error,
+              "Input I must hold only labels 1 and 2.");
+}
+
 TEST(Seqtrain, BadInputIsRefusedNeverReadPastOrSpun) {
   const Array X = host::real(1, 4, {1, 2, 3, 4}), I = host::row({1, 2, 1, 2}), k = host::text("linear");
   const Array z = host::scalar(0), one = host::scalar(1), rbf = host::text("rbf");

@@ -9,7 +9,7 @@
 %     arg    kernel argument: poly [degree offset], rbf width sigma,
 %            sigmoid [gain offset]; ignored by 'linear'.
 %     C      box bound: a scalar, [C1 C2] per class (C1 for label 1, C2 for
-%            every other label, also when n = 2), or one value per example.
+%            label 2, also when n = 2), or one value per example.
 %     eps    step tolerance (default 0.001).
 %     tol    KKT tolerance (default 0.001).
 %     Alpha  starting multipliers (n values); bias  starting bias (warm start).
@@ -50,7 +50,8 @@
 %   "Not enough memory.", "Not enough memory for error cache."; then, in this
 %   order, inputs that are not full double arrays of the needed length (labels
 %   and Alpha need n values, the kernel argument its 1 or 2 values) and any NaN
-%   or Inf in X, I, C, arg, eps, tol, Alpha or bias are refused, and so are a
+%   or Inf in X, I, C, arg, eps, tol, Alpha or bias are refused, and so are
+%   labels other than 1 and 2 ("Input I must hold only labels 1 and 2."), a
 %   negative C and starting multipliers outside [0, C] ("Input Alpha must lie
 %   between 0 and C for every example.").
 %

@@ -100,6 +100,7 @@ mxClassID class_of(uint8_t b) {
 
 std::string describe(const std::string& what, size_t m, size_t n, const std::vector<double>& values) {
   std::ostringstream s;
+  s.precision(17);  // every value exactly, so that a call can be replayed
   s << what << ' ' << m << 'x' << n;
   for (size_t i = 0; i < values.size() && i < 16; ++i) s << ' ' << values[i];
   if (values.size() > 16) s << " ...";

@@ -7,8 +7,9 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %
 %   Arguments:
 %     X       d x n training data, one example per column, finite values.
-%     labels  n labels: any finite real numbers; the m distinct values are the
-%             classes, numbered 1..m in ascending order of their values.
+%     labels  n labels: any finite real numbers (or logical values); the m
+%             distinct values are the classes, numbered 1..m in ascending
+%             order of their values.
 %     ker, arg  the kernel and its argument, as for seqtrain: 'linear',
 %             'poly' [degree offset], 'rbf' width sigma, 'sigmoid' [gain offset].
 %     C       box bound: a scalar; m values, one per class in ascending label
@@ -90,7 +91,7 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
     error('kmtrain: X must be a real double matrix with finite values.');
   end
   n = columns(X);
-  if ~isnumeric(labels) || ~isreal(labels) || numel(labels) ~= n || ~all(isfinite(labels(:)))
+  if ~(isnumeric(labels) || islogical(labels)) || ~isreal(labels) || numel(labels) ~= n || ~all(isfinite(labels(:)))
     error('kmtrain: labels must hold n (%d) finite real numbers.', n);
   end
   [classes, ~, y] = unique(double(labels(:)));

@@ -62,6 +62,8 @@
 %! end_unwind_protect
 %! % n = m = 2: the bound is read per class, whatever the order of examples
 %! assert(kmtrain([1 -1], [2 1], 'linear', 0, [0.2 10]).coef, [-0.2; 0.2]);
+%! % logical labels are the classes 0 and 1
+%! assert(kmtrain([1 -1 2], [true false true], 'linear', 0, 1), kmtrain([1 -1 2], [1 0 1], 'linear', 0, 1));
 
 %!test
 %! % votes with f = 0 going to the pair's first class, ties to the lowest

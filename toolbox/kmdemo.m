@@ -5,9 +5,10 @@ function kmdemo(datafile, outdir)
 %   30 features, holds out every fourth example as a test split and runs each
 %   demo section of the toolbox on it: kernel evaluation, classification,
 %   model selection, and the QP solvers; one section classifies the three
-%   cultivars of the wine data (wine.csv, found like the breast-cancer file).  Tables go to the console; the
-%   pictures (decision regions, class hulls, solver convergence, the
-%   cross-validation heat-map) appear on the screen when there is one.
+%   cultivars of the wine data (wine.csv, found like the breast-cancer file).
+%   Tables go to the console; the pictures (decision regions, class hulls,
+%   solver convergence, the cross-validation heat-map) appear on the screen
+%   when there is one.
 %
 %   kmdemo(DATAFILE) reads DATAFILE instead of the copy beside this file (or,
 %   without one, data/breast_cancer.csv).  kmdemo(DATAFILE, OUTDIR) writes the

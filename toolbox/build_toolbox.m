@@ -1,9 +1,14 @@
 function build_toolbox(outdir)
-% BUILD_TOOLBOX  Compile every plug-in of the toolbox with the host's own mex.
+% BUILD_TOOLBOX  Compiles every plug-in of the toolbox with the host's own mex.
 %
-%   build_toolbox compiles the plug-ins into the folder of this file, next to
-%   their help files.  build_toolbox(OUTDIR) writes them to OUTDIR instead.
-%   Works in GNU Octave (mkoctfile) and in MATLAB (mex with a C++ compiler).
+%   build_toolbox
+%   build_toolbox(OUTDIR)
+%
+%   Compiles the plug-ins listed in plugins.list (beside this file) into the
+%   folder of this file, next to their help files, or into OUTDIR.  The shared
+%   modules (host binding, kernel library, QP frame) are compiled once and
+%   linked into every plug-in that uses them.  Works in GNU Octave (mkoctfile)
+%   and in MATLAB (mex with a C++ compiler).
 %
 %   Example:
 %     cd toolbox; build_toolbox; addpath(pwd); help kernel
@@ -16,25 +21,11 @@ function build_toolbox(outdir)
   if ~exist(outdir, 'dir')
     mkdir(outdir);
   end
-
-  % name, host release of mexVersion, sources (relative to the project root)
-  plugins = {
-    'kernel',    'r14', {'kernels/kernel.cpp', 'kernels/kernel_fun.cpp', 'kernels/kernel_batch.cpp', 'kernels/exp_lanes.cpp'}
-    'featmap',   'r14', {'kernels/featmap.cpp', 'kernels/kernel_fun.cpp', 'kernels/kernel_batch.cpp', 'kernels/exp_lanes.cpp'}
-    'selfsim',   'r14', {'kernels/selfsim.cpp', 'kernels/kernel_fun.cpp', 'kernels/kernel_batch.cpp', 'kernels/exp_lanes.cpp'}
-    'seqtrain',  'r14', {'svm/seqtrain.cpp', 'svm/smo.cpp', 'svm/kernel_rows.cpp', 'kernels/kernel_fun.cpp', 'kernels/kernel_batch.cpp', 'kernels/exp_lanes.cpp'}
-    'lintrain',  'r14', {'svm/lintrain.cpp'}
-    'neighvote', 'r14', {'misc/neighvote.cpp'}
-    'hullgap',   'r14', {'optimization/hullgap.cpp', 'optimization/gnpp.cpp', 'optimization/qp_frame.cpp'}
-    'posfit',    'r14', {'optimization/posfit.cpp', 'optimization/gnnls.cpp', 'optimization/qp_frame.cpp'}
-    'boxqp',     'r13', {'optimization/boxqp.cpp', 'optimization/qpbsvm.cpp', 'optimization/qp_frame.cpp'}
-    'simplexqp', 'r13', {'optimization/simplexqp.cpp', 'optimization/qpssvm.cpp', 'optimization/qp_frame.cpp'}
-    'pairstep',  'r13', {'optimization/pairstep.cpp', 'optimization/gsmo.cpp', 'optimization/qp_frame.cpp'}
-  };
+  [modules, plugins] = read_table(fullfile(here, 'plugins.list'));
 
   in_octave = exist('OCTAVE_VERSION', 'builtin') ~= 0;
   includes = {['-I' fullfile(root, 'kernels')], ['-I' fullfile(root, 'optimization')], ...
-              ['-I' fullfile(root, 'host')]};
+              ['-I' fullfile(root, 'svm')], ['-I' fullfile(root, 'host')]};
   % Documented formulas are evaluated as written: no fused multiply-add.  One
   % call spreads its work over the cores with OpenMP.
   flags = '-std=c++17 -O2 -ffp-contract=off -fopenmp';
@@ -42,18 +33,79 @@ function build_toolbox(outdir)
     old_flags = getenv('CXXFLAGS');
     setenv('CXXFLAGS', [flags ' -fPIC ' old_flags]);   % flags of the caller come last
     cleanup = onCleanup(@() setenv('CXXFLAGS', old_flags));
+    compile_flags = {};
+  else
+    compile_flags = {['CXXFLAGS=$CXXFLAGS ' flags]};
+  end
+  if ispc
+    object_ext = '.obj';
+  else
+    object_ext = '.o';
+  end
+
+  objdir = tempname();
+  mkdir(objdir);
+  remove_objects = onCleanup(@() remove_folder(objdir));
+  objects = struct();
+  for k = 1:size(modules, 1)
+    files = {};
+    for s = 1:numel(modules{k, 2})
+      source = fullfile(root, modules{k, 2}{s});
+      [~, stem] = fileparts(source);
+      object = fullfile(objdir, [stem object_ext]);
+      if in_octave
+        mex(includes{:}, '-c', source, '-o', object);
+      else
+        mex(includes{:}, compile_flags{:}, '-c', '-outdir', objdir, source);
+      end
+      files{end + 1} = object; %#ok<AGROW>
+    end
+    objects.(modules{k, 1}) = files;
   end
 
   for k = 1:size(plugins, 1)
     name = plugins{k, 1};
-    sources = [plugins{k, 3}, {'host/args.cpp', 'host/machine.cpp', 'host/interrupt.cpp', ['host/mexversion_' plugins{k, 2} '.cpp']}];
+    sources = [plugins{k, 4}, {['host/mexversion_' plugins{k, 2} '.cpp']}];
     sources = cellfun(@(s) fullfile(root, s), sources, 'UniformOutput', false);
+    linked = {};
+    for m = 1:numel(plugins{k, 3})
+      linked = [linked, objects.(plugins{k, 3}{m})]; %#ok<AGROW>
+    end
     if in_octave
-      mex(includes{:}, '-o', fullfile(outdir, [name '.mex']), sources{:});
+      mex(includes{:}, '-o', fullfile(outdir, [name '.mex']), sources{:}, linked{:});
     else
       % libut answers whether Ctrl-C is pending.
-      mex(includes{:}, ['CXXFLAGS=$CXXFLAGS ' flags], 'LDFLAGS=$LDFLAGS -fopenmp', '-outdir', outdir, '-output', name, sources{:}, '-lut');
+      mex(includes{:}, compile_flags{:}, 'LDFLAGS=$LDFLAGS -fopenmp', '-outdir', outdir, '-output', name, ...
+          sources{:}, linked{:}, '-lut');
     end
     fprintf('built %s\n', name);
   end
+end
+
+function [modules, plugins] = read_table(file)
+% The module lines as {name, sources} rows and the plug-in lines as
+% {name, release, modules, sources} rows.
+  text = fileread(file);
+  lines = regexp(text, '[^\r\n]+', 'match');
+  modules = cell(0, 2);
+  plugins = cell(0, 4);
+  for k = 1:numel(lines)
+    fields = regexp(lines{k}, '\S+', 'match');
+    if isempty(fields)
+      continue;
+    end
+    if strcmp(fields{1}, 'module')
+      modules(end + 1, :) = {fields{2}, fields(3:end)}; %#ok<AGROW>
+    elseif strcmp(fields{1}, 'plugin')
+      used = regexp(fields{4}, '[^,]+', 'match');
+      used = used(~strcmp(used, '-'));
+      plugins(end + 1, :) = {fields{2}, fields{3}, used, fields(5:end)}; %#ok<AGROW>
+    end
+  end
+end
+
+function remove_folder(folder)
+  % The objects, then the folder: rmdir without 's' asks no question in any host.
+  delete(fullfile(folder, '*'));
+  rmdir(folder);
 end

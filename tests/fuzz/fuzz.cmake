@@ -13,14 +13,16 @@ add_library(fuzz_common OBJECT ${fuzz_dir}/harness.cpp ${fuzz_dir}/decoder.cpp $
 target_include_directories(fuzz_common PRIVATE ${CMAKE_SOURCE_DIR}/host ${CMAKE_SOURCE_DIR}/host/mex ${fuzz_dir})
 add_custom_target(fuzzers)
 
-# add_fuzzer(NAME sources...): the fuzzer of plug-in NAME built from its sources.
+# add_fuzzer(NAME SOURCES sources... LIBS libraries...): the fuzzer of plug-in NAME
+# built from its sources and shared modules.
 function(add_fuzzer name)
+  cmake_parse_arguments(PARSE_ARGV 1 fuzzer "" "" "SOURCES;LIBS")
   set(named ${CMAKE_BINARY_DIR}/fuzz/${name}_name.cpp)
   file(GENERATE OUTPUT ${named} CONTENT "extern const char fuzz_plugin_name[] = \"${name}\";\n")
-  add_executable(${name}_fuzz ${ARGN} ${named} $<TARGET_OBJECTS:fuzz_common>)
+  add_executable(${name}_fuzz ${fuzzer_SOURCES} ${named} $<TARGET_OBJECTS:fuzz_common>)
   target_include_directories(${name}_fuzz PRIVATE ${PLUGIN_INCLUDES} ${CMAKE_SOURCE_DIR}/host/mex)
   target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
-  target_link_libraries(${name}_fuzz PRIVATE OpenMP::OpenMP_CXX dl)
+  target_link_libraries(${name}_fuzz PRIVATE ${fuzzer_LIBS} OpenMP::OpenMP_CXX dl)
   set_target_properties(${name}_fuzz PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   add_dependencies(fuzzers ${name}_fuzz)
   add_test(NAME fuzz_${name} COMMAND ${fuzz_dir}/run ${CMAKE_BINARY_DIR} ${FUZZ_TEST_RUNS} 1 ${name})

@@ -10,8 +10,9 @@
 %! unwind_protect_cleanup
 %!   cd(here);
 %! end_unwind_protect
-%! names = {'kernel', 'featmap', 'selfsim', 'seqtrain', 'lintrain', 'neighvote', ...
-%!          'hullgap', 'posfit', 'boxqp', 'simplexqp', 'pairstep'};
+%! names = regexp(fileread('toolbox/plugins.list'), '^plugin +(\w+)', 'tokens', 'lineanchors');
+%! names = [names{:}];
+%! assert(numel(names) >= 11);
 %! for k = 1:numel(names)
 %!   assert(exist(fullfile(out, [names{k} '.mex']), 'file') > 0, names{k});
 %! end

@@ -26,27 +26,20 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   take_matrix_H(prhs[0]);
 
   if (verb > 0) {
-    mexPrintf("Settings of QP solver\n");
-    mexPrintf("nrhs   : %d\n", nrhs);
-    mexPrintf("solver : %s\n", solver);
-    mexPrintf("UB     : %f\n", UB);
-    mexPrintf("tmax   : %d\n", tmax);
-    mexPrintf("tolabs : %f\n", tolabs);
-    mexPrintf("tolrel : %f\n", tolrel);
-    mexPrintf("dim    : %d\n", static_cast<int>(dim));
-    mexPrintf("verb   : %d\n", verb);
+    settings_header();
+    setting("nrhs", nrhs);
+    setting("solver", solver);
+    setting("UB", UB);
+    setting("tmax", tmax);
+    setting("tolabs", tolabs);
+    setting("tolrel", tolrel);
+    setting("dim", static_cast<int>(dim));
+    setting("verb", verb);
   }
 
   double* diag = copy_diagonal();
-  decltype(&qpbsvm_sca) run = nullptr;
-  if (std::strcmp(solver, "sca") == 0)
-    run = qpbsvm_sca;
-  else if (std::strcmp(solver, "scas") == 0)
-    run = qpbsvm_scas;
-  else if (std::strcmp(solver, "scamv") == 0)
-    run = qpbsvm_scamv;
-  else
-    mexErrMsgTxt("Unknown QP solver identifier!");
+  auto run = solver_named<decltype(&qpbsvm_sca)>(
+      solver, {{"sca", qpbsvm_sca}, {"scas", qpbsvm_scas}, {"scamv", qpbsvm_scamv}});
 
   // After the documented checks: what mxGetPr reads must hold n doubles.
   require_doubles(prhs[1], n, "Input f must be a real full double vector.");

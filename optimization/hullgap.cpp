@@ -2,7 +2,6 @@
 //   hullgap(H, c, y, solver, tmax, tolabs, tolrel, lbstop, verb)
 // Generalized nearest point problem, solved by "mdm" or "imdm".
 #include <cfloat>
-#include <cstring>
 
 #include "args.h"
 #include "gnpp.h"
@@ -31,25 +30,19 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   take_matrix_H(prhs[0]);
 
   if (verb == 1) {
-    mexPrintf("Settings of QP solver\n");
-    mexPrintf("solver : %s\n", solver);
-    mexPrintf("tmax   : %d\n", tmax);
-    mexPrintf("tolabs : %f\n", tolabs);
-    mexPrintf("tolrel : %f\n", tolrel);
-    mexPrintf("dim    : %d\n", static_cast<int>(n));
+    settings_header();
+    setting("solver", solver);
+    setting("tmax", tmax);
+    setting("tolabs", tolabs);
+    setting("tolrel", tolrel);
+    setting("dim", static_cast<int>(n));
   }
 
   plhs[0] = mxCreateDoubleMatrix(n, 1, mxREAL);
   double* alpha = mxGetPr(plhs[0]);
   double* diag = copy_diagonal();
 
-  decltype(&gnpp_mdm) solve = nullptr;
-  if (std::strcmp(solver, "mdm") == 0)
-    solve = gnpp_mdm;
-  else if (std::strcmp(solver, "imdm") == 0)
-    solve = gnpp_imdm;
-  else
-    mexErrMsgTxt("Unknown QP solver identifier!");
+  auto solve = solver_named<decltype(&gnpp_mdm)>(solver, {{"mdm", gnpp_mdm}, {"imdm", gnpp_imdm}});
 
   // After the documented checks: what mxGetPr reads must hold n doubles.
   require_doubles(prhs[1], n, "Vector c must be a real full double vector.");

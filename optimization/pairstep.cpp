@@ -30,13 +30,13 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (a[i] == 0) mexErrMsgTxt("Vector a must not contain zeros.");
 
   if (verb > 0) {
-    mexPrintf("Settings of QP solver\n");
-    mexPrintf("nrhs   : %d\n", nrhs);
-    mexPrintf("nlhs   : %d\n", nlhs);
-    mexPrintf("tmax   : %d\n", tmax);
-    mexPrintf("tolKKT : %f\n", tolKKT);
-    mexPrintf("n      : %d\n", static_cast<int>(dim));
-    mexPrintf("verb   : %d\n", verb);
+    settings_header();
+    setting("nrhs", nrhs);
+    setting("nlhs", nlhs);
+    setting("tmax", tmax);
+    setting("tolKKT", tolKKT);
+    setting("n", static_cast<int>(dim));
+    setting("verb", verb);
   }
 
   int slots = nlhs > 1 ? nlhs : 1;

@@ -1,7 +1,6 @@
 // [x, exitflag, t, access, History] =
 //   posfit(H, f, solver, tmax, tolabs, tolrel, tolKKT, verb)
 // Generalized non-negative least squares, solved by "sca" or "scas".
-#include <cstring>
 
 #include "args.h"
 #include "gnnls.h"
@@ -27,27 +26,21 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   take_matrix_H(prhs[0]);
 
   if (verb > 0) {
-    mexPrintf("Settings of QP solver\n");
-    mexPrintf("solver : %s\n", solver);
-    mexPrintf("tmax   : %d\n", tmax);
-    mexPrintf("tolabs : %f\n", tolabs);
-    mexPrintf("tolrel : %f\n", tolrel);
-    mexPrintf("tolKKT : %f\n", tolKKT);
-    mexPrintf("dim    : %d\n", static_cast<int>(n));
-    mexPrintf("verb   : %d\n", verb);
+    settings_header();
+    setting("solver", solver);
+    setting("tmax", tmax);
+    setting("tolabs", tolabs);
+    setting("tolrel", tolrel);
+    setting("tolKKT", tolKKT);
+    setting("dim", static_cast<int>(n));
+    setting("verb", verb);
   }
 
   plhs[0] = mxCreateDoubleMatrix(n, 1, mxREAL);
   double* x = mxGetPr(plhs[0]);
   double* diag = copy_diagonal();
 
-  decltype(&gnnls_sca) solve = nullptr;
-  if (std::strcmp(solver, "sca") == 0)
-    solve = gnnls_sca;
-  else if (std::strcmp(solver, "scas") == 0)
-    solve = gnnls_scas;
-  else
-    mexErrMsgTxt("Unknown QP solver identifier!");
+  auto solve = solver_named<decltype(&gnnls_sca)>(solver, {{"sca", gnnls_sca}, {"scas", gnnls_scas}});
 
   // After the documented checks: what mxGetPr reads must hold n doubles.
   require_doubles(prhs[1], n, "Vector f must be a real full double vector.");

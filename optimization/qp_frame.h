@@ -1,7 +1,11 @@
 // What every QP plug-in shares: the matrix H reached by columns, the count of
-// elements handed out, the reading of run parameters and the solver name, the
-// vector-size test, the diagonal copy and the growing history buffer.
+// elements handed out, the reading of run parameters, the solver lookup, the
+// settings printout, the vector-size test, the diagonal copy and the history buffer.
 #pragma once
+
+#include <cstring>
+#include <initializer_list>
+#include <utility>
 
 #include "mex.h"
 #include "qp_solver.h"
@@ -29,6 +33,21 @@ int read_verb(const mxArray* a);
 // Copies the solver name into a 20-byte buffer: its first 19 characters at most.
 const int solver_name_size = 20;
 void read_solver_name(const mxArray* a, char name[solver_name_size]);
+
+// The solver of exactly that name; any other name ends the call with the unknown-identifier error.
+template <class F>
+F solver_named(const char* name, std::initializer_list<std::pair<const char*, F>> solvers) {
+  for (const auto& s : solvers)
+    if (std::strcmp(name, s.first) == 0) return s.second;
+  mexErrMsgTxt("Unknown QP solver identifier!");
+  return nullptr;
+}
+
+// A verbose call's settings: the title and tail, then lines "name   : value" (the name padded to seven).
+inline void settings_header(const char* tail = "") { mexPrintf("Settings of QP solver%s\n", tail); }
+inline void setting(const char* name, int value) { mexPrintf("%-7s: %d\n", name, value); }
+inline void setting(const char* name, double value) { mexPrintf("%-7s: %f\n", name, value); }
+inline void setting(const char* name, const char* value) { mexPrintf("%-7s: %s\n", name, value); }
 
 // A row or column of exactly n elements.
 bool is_vector_of(const mxArray* a, long n);

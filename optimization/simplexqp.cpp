@@ -30,13 +30,13 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   require_doubles(prhs[4], n, "Input x0 must be a real full double vector.");
 
   if (verb > 0) {
-    mexPrintf("Settings of QP solver:\n");
-    mexPrintf("tmax   : %d\n", tmax);
-    mexPrintf("tolabs : %f\n", tolabs);
-    mexPrintf("tolrel : %f\n", tolrel);
-    mexPrintf("dim    : %d\n", static_cast<int>(dim));
-    mexPrintf("b      : %f\n", b);
-    mexPrintf("verb   : %d\n", verb);
+    settings_header(":");
+    setting("tmax", tmax);
+    setting("tolabs", tolabs);
+    setting("tolrel", tolrel);
+    setting("dim", static_cast<int>(dim));
+    setting("b", b);
+    setting("verb", verb);
   }
 
   mxArray* x = mxCreateDoubleMatrix(n, 1, mxREAL);

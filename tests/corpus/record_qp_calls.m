@@ -117,4 +117,19 @@ for s = 1:6
     record_call(fid, sprintf('posfit %s n=%d', solver{1}, n), @() posfit(P, f, solver{1}, 1000, 1e-9, 1e-9, 1e-9, 3 * (s == 2)), 5);
   end
 end
+
+% hullgap shows its settings for verb = 1 only; names that are no solver of the
+% plug-in (wrong case, a prefix, a trailing blank, another plug-in's solver,
+% empty, longer than 19 characters) end the call, verbose or not.
+n = 6; P = random_pd(n, 1300); f = data(n, 1, 1301); z = zeros(n, 1); labels = 1 + (mod((1:n)', 2) == 0);
+record_call(fid, 'hullgap mdm verb=1', @() hullgap(P, f, labels, 'mdm', Inf, 1e-9, 1e-9, Inf, 1), 5);
+record_call(fid, 'hullgap imdm verb=1', @() hullgap(P, f, labels, 'imdm', 40, -2.5, 1e7, 1e300, 1), 5);
+for solver = {'SCA', 'sc', 'scas ', 'mdm', 'scamv', '', 'abcdefghijklmnopqrstuvwxyz'}
+  for verb = [0 1]
+    tag = sprintf('unknown solver "%s" verb=%d', solver{1}, verb);
+    record_call(fid, ['boxqp ' tag], @() boxqp(P, f, 0.7, solver{1}, 100, 1e-9, 1e-9, 1e-6, verb, z, f), 6);
+    record_call(fid, ['hullgap ' tag], @() hullgap(P, f, labels, solver{1}, 100, 1e-9, 1e-9, Inf, verb), 5);
+    record_call(fid, ['posfit ' tag], @() posfit(P, f, solver{1}, 100, 1e-9, 1e-9, 1e-9, verb), 5);
+  end
+end
 fclose(fid);

@@ -1,9 +1,19 @@
-// Vector lanes: examples packed so that one pass over the coordinates sums many
-// pairs side by side, each pair in its own lane, in ascending coordinate order
-// and without fused multiply-add, so that every lane has the bits of the plain
-// pair-by-pair sum on every vector unit.  The same source is compiled once per
-// unit (portable, AVX2, AVX-512) and the unit of the processor is picked at run
-// time; work is split over OpenMP threads in pieces that never share a result.
+// The one vector layer: the units' register types, the instruction sets each
+// unit's code is compiled for, and the run-time choice among them.
+//
+// Code for a unit is a job: a struct with
+//   template <vector_unit unit> [[gnu::always_inline]] void run(long piece) const;
+// run_pieces (or unit_runner) compiles run<unit> once per unit inside a wrapper
+// carrying that unit's target attribute, and picks the processor's unit when the
+// call runs.  Everything a job calls must be always_inline as well: a plain
+// function called from a job is compiled for the portable unit.  Target
+// attributes appear nowhere else.
+//
+// Lanes: examples packed so that one pass over the coordinates sums many pairs
+// side by side, each pair in its own lane, in ascending coordinate order and
+// without fused multiply-add (-ffp-contract=off), so that every lane has the bits
+// of the plain pair-by-pair sum on every unit.  Work is split over OpenMP threads
+// in pieces that never share a result.
 #pragma once
 
 #include <cstring>
@@ -34,9 +44,13 @@ constexpr int unit_width = unit == vector_unit::avx512 ? 8 : unit == vector_unit
 template <vector_unit unit>
 constexpr int tile_size = unit == vector_unit::avx512 ? 4 : unit == vector_unit::avx2 ? 2 : 1;
 
+// W doubles; W 64-bit integers, the masks of comparisons of such doubles; and W
+// unsigned 64-bit integers, for the bits of such doubles.
 template <int W>
 struct unit_vector {
   typedef double type __attribute__((vector_size(W * sizeof(double))));
+  typedef long long mask __attribute__((vector_size(W * sizeof(long long))));
+  typedef unsigned long long bits __attribute__((vector_size(W * sizeof(unsigned long long))));
 };
 
 // The terms summed over the coordinates of a pair, added to the running sums:
@@ -99,34 +113,60 @@ template <vector_unit unit, int B, int R>
     pair_sums<unit>(block, x, dim, dot_term{}, sum);
 }
 
-// job.run<unit>(piece), compiled for each unit.  Job::run is always_inline, so
-// its loops take the instructions of the wrapper's unit.
+// job.run<unit>(piece) compiled for each unit.  The AVX-512 unit is used only
+// where the processor also has fused multiply-add (see machine.cpp).
 template <class Job>
-void run_piece_portable(const Job& job, long piece) {
+void run_portable(const Job& job, long piece) {
   job.template run<vector_unit::portable>(piece);
 }
 #if defined(__x86_64__) || defined(__i386__)
 template <class Job>
-[[gnu::target("avx2,fma")]] void run_piece_avx2(const Job& job, long piece) {
+[[gnu::target("avx2,fma")]] void run_avx2(const Job& job, long piece) {
   job.template run<vector_unit::avx2>(piece);
 }
 template <class Job>
-[[gnu::target("avx512f")]] void run_piece_avx512(const Job& job, long piece) {
+[[gnu::target("avx512f,fma")]] void run_avx512(const Job& job, long piece) {
   job.template run<vector_unit::avx512>(piece);
 }
 #endif
+
+// job.run<unit>(piece) for a unit known where the call is compiled.
+template <vector_unit unit, class Job>
+void run_on_unit(const Job& job, long piece) {
+#if defined(__x86_64__) || defined(__i386__)
+  if constexpr (unit == vector_unit::avx512)
+    run_avx512(job, piece);
+  else if constexpr (unit == vector_unit::avx2)
+    run_avx2(job, piece);
+  else
+#endif
+    run_portable(job, piece);
+}
+
+// The variant of job.run for the unit selected now; callers that run a job many
+// times take it once.
+template <class Job>
+using unit_run_fn = void (*)(const Job&, long);
+
+template <class Job>
+unit_run_fn<Job> unit_runner() {
+#if defined(__x86_64__) || defined(__i386__)
+  switch (selected_vector_unit()) {
+    case vector_unit::avx512: return run_avx512<Job>;
+    case vector_unit::avx2: return run_avx2<Job>;
+    default: return run_portable<Job>;
+  }
+#else
+  return run_portable<Job>;
+#endif
+}
 
 // Runs pieces 0 .. pieces - 1 of a job on `threads` threads (no host calls may
 // happen inside).  Each piece writes its own results, so the thread count and
 // the order of the pieces change nothing.
 template <class Job>
 void run_pieces(const Job& job, long pieces, int threads) {
-#if defined(__x86_64__) || defined(__i386__)
-  void (*run)(const Job&, long) = for_vector_unit(run_piece_portable<Job>, run_piece_avx2<Job>,
-                                                  run_piece_avx512<Job>);
-#else
-  void (*run)(const Job&, long) = run_piece_portable<Job>;
-#endif
+  const unit_run_fn<Job> run = unit_runner<Job>();
   if (threads <= 1) {
     for (long p = 0; p < pieces; ++p) run(job, p);
     return;

@@ -15,10 +15,8 @@ vector_unit selected_vector_unit() {
   vector_unit unit = vector_unit::portable;
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f"))
-    unit = vector_unit::avx512;
-  else if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
-    unit = vector_unit::avx2;
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+    unit = __builtin_cpu_supports("avx512f") ? vector_unit::avx512 : vector_unit::avx2;
 #endif
   if (const char* limit = std::getenv("KERNELBOX_VECTOR")) {
     if (std::strcmp(limit, "off") == 0) unit = vector_unit::portable;

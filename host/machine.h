@@ -11,17 +11,8 @@ enum class vector_unit { portable, avx2, avx512 };
 
 // The widest unit this processor has, lowered by the environment variable
 // KERNELBOX_VECTOR: "off" keeps to the portable code, "avx2" to AVX2 at most.
+// Code runs on a unit through the jobs of lanes.h.
 vector_unit selected_vector_unit();
-
-// The variant of a function built for the selected unit.
-template <class F>
-F for_vector_unit(F portable, F avx2, F avx512) {
-  switch (selected_vector_unit()) {
-    case vector_unit::avx512: return avx512;
-    case vector_unit::avx2: return avx2;
-    default: return portable;
-  }
-}
 
 // Threads for a task of about `work` multiply-adds split into `pieces` pieces:
 // one for small tasks, whose cost is less than waking other threads; otherwise

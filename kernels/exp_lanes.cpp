@@ -1,12 +1,7 @@
 #include "exp_lanes.h"
 
-#include <cstdint>
-#include <cstring>
-
-namespace {
-
 // Written by tools/exp_table.py: per k, the bits of T_k and of H_k - (k << 45).
-const uint64_t table[256] = {
+const uint64_t exp_table[256] = {
     0x0000000000000000, 0x3ff0000000000000, 0x3c9b3b4f1a88bf6e, 0x3feff63da9fb3335,
     0xbc7160139cd8dc5d, 0x3fefec9a3e778061, 0xbc905e7a108766d1, 0x3fefe315e86e7f85,
     0x3c8cd2523567f613, 0x3fefd9b0d3158574, 0xbc8bce8023f98efa, 0x3fefd06b29ddf6de,
@@ -73,105 +68,41 @@ const uint64_t table[256] = {
     0x3c77893b4d91cd9d, 0x3fefe7c1819e90d8, 0x3c5305c14160cc89, 0x3feff3c22b8f71f1,
 };
 
-constexpr double inv_ln2_n = 0x1.71547652b82fep+7;  // 128 / ln 2
-constexpr double neg_ln2_hi_n = -0x1.62e42fefa0000p-8;
-constexpr double neg_ln2_lo_n = -0x1.cf79abc9e3b3ap-47;
-constexpr double shift = 0x1.8p52;
-constexpr double c2 = 0x1.ffffffffffdbdp-2, c3 = 0x1.555555555543cp-3;
-constexpr double c4 = 0x1.55555cf172b91p-5, c5 = 0x1.1111167a4d017p-7;
+namespace {
 
-template <int W>
-struct vectors {
-  typedef double real __attribute__((vector_size(W * sizeof(double))));
-  typedef uint64_t bits __attribute__((vector_size(W * sizeof(uint64_t))));
-};
-
-// out = a * b + c on every lane, rounded once; the caller's unit has fused
-// multiply-add.  (Vectors go by reference: returned by value they would draw
-// warnings about a calling convention that no call here uses.)
-template <class V>
-[[gnu::always_inline]] inline void fused(V& out, const V& a, const V& b, const V& c) {
-  for (unsigned l = 0; l < sizeof(V) / sizeof(double); ++l) out[l] = __builtin_fma(a[l], b[l], c[l]);
-}
-
-// e = e^x = 2^(k/128) e^r on every lane whose x lies in the polynomial's
-// range: |x| from 2^-54 and below 512.  The library's operations, in its order.
-template <int W>
-[[gnu::always_inline]] inline void exp_inside(const typename vectors<W>::real& x, typename vectors<W>::real& e) {
-  typedef typename vectors<W>::real real;
-  typedef typename vectors<W>::bits bits;
-  const real splat = {};  // + a constant: that constant on every lane
-  real kd, r, p23, low, p45, tmp;
-  fused(kd, x, splat + inv_ln2_n, splat + shift);
-  const bits ki = reinterpret_cast<bits>(kd);
-  kd = kd - shift;
-  fused(r, kd, splat + neg_ln2_hi_n, x);
-  fused(r, kd, splat + neg_ln2_lo_n, r);
-  const bits index = (ki & 127) * 2;
-  bits tail, high;
-  for (int l = 0; l < W; ++l) {
-    tail[l] = table[index[l]];
-    high[l] = table[index[l] + 1];
-  }
-  const real scale = reinterpret_cast<real>(high + (ki << 45));
-  const real r2 = r * r;
-  fused(p23, r, splat + c3, splat + c2);
-  fused(low, p23, r2, reinterpret_cast<real>(tail) + r);
-  fused(p45, r, splat + c5, splat + c4);
-  fused(tmp, r2 * r2, p45, low);
-  fused(e, scale, tmp, scale);
-}
-
-template <int W>
-[[gnu::always_inline]] inline void exp_block(double* v) {
-  typedef typename vectors<W>::real real;
-  typedef typename vectors<W>::bits bits;
-#pragma GCC unroll 8
-  for (long v0 = 0; v0 < lanes; v0 += W) {
-    real x;
-    std::memcpy(&x, v + v0, sizeof x);
-    real e;
-    exp_inside<W>(x, e);
-    std::memcpy(v + v0, &e, sizeof e);
-    const bits top = (reinterpret_cast<bits>(x) >> 52) & 0x7ff;
-    const bits outside = top - 0x3c9 > 0x3e;
-    uint64_t any = 0;
-    for (int l = 0; l < W; ++l) any |= outside[l];
-    if (any)
-      for (int l = 0; l < W; ++l)
-        if (outside[l]) v[v0 + l] = std::exp(x[l]);
-  }
-}
-
-#if defined(__x86_64__) || defined(__i386__)
 // Arguments over the whole range of the polynomial, both signs, every table
 // entry and many remainders: a library that computes otherwise differs from the
 // lane algorithm on some of them.
-[[gnu::target("fma")]] bool lanes_agree_with_library() {
-  uint64_t state = 0x9e3779b97f4a7c15u;
-  for (int i = 0; i < 4096; i += 2) {
-    vectors<2>::real x;
-    for (int l = 0; l < 2; ++l) {
-      state = state * 6364136223846793005u + 1442695040888963407u;
-      const int exponent = -54 + static_cast<int>((state >> 33) % 63);
-      const double mantissa = 1 + static_cast<double>(state >> 11) * 0x1p-53;
-      x[l] = std::ldexp((state & 1) ? -mantissa : mantissa, exponent);
-    }
-    vectors<2>::real e;
-    exp_inside<2>(x, e);
-    for (int l = 0; l < 2; ++l) {
-      const double library = std::exp(x[l]), lane = e[l];
-      if (std::memcmp(&library, &lane, sizeof lane) != 0) return false;
+struct library_check {
+  bool* agree;
+
+  template <vector_unit unit>
+  [[gnu::always_inline]] void run(long) const {
+    uint64_t state = 0x9e3779b97f4a7c15u;
+    double x[lanes], e[lanes];
+    for (int i = 0; i < 4096 && *agree; i += lanes) {
+      for (long l = 0; l < lanes; ++l) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        const int exponent = -54 + static_cast<int>((state >> 33) % 63);
+        const double mantissa = 1 + static_cast<double>(state >> 11) * 0x1p-53;
+        x[l] = e[l] = std::ldexp((state & 1) ? -mantissa : mantissa, exponent);
+      }
+      exp_on_lanes<unit>(e);
+      for (long l = 0; l < lanes; ++l) {
+        const double library = std::exp(x[l]);
+        if (std::memcmp(&library, &e[l], sizeof library) != 0) *agree = false;
+      }
     }
   }
-  return true;
-}
-#endif
+};
 
 bool check_library_exp() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_cpu_init();
-  return __builtin_cpu_supports("fma") && lanes_agree_with_library();
+  if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) return false;
+  bool agree = true;
+  run_on_unit<vector_unit::avx2>(library_check{&agree}, 0);
+  return agree;
 #else
   return false;
 #endif
@@ -183,11 +114,3 @@ bool library_exp_on_lanes() {
   static const bool agree = check_library_exp();
   return agree;
 }
-
-#if defined(__x86_64__) || defined(__i386__)
-[[gnu::target("avx2,fma")]] void exp_lanes_avx2(double* v) { exp_block<4>(v); }
-[[gnu::target("avx512f")]] void exp_lanes_avx512(double* v) { exp_block<8>(v); }
-#else
-void exp_lanes_avx2(double* v) { for (long l = 0; l < lanes; ++l) v[l] = std::exp(v[l]); }
-void exp_lanes_avx512(double* v) { exp_lanes_avx2(v); }
-#endif

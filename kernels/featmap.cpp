@@ -35,5 +35,5 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   dataB = mxGetPr(vectors);
   dim = static_cast<long>(mxGetM(data));
   plhs[0] = result_to_fill(p, n);
-  fill_projection(mxGetPr(plhs[0]), mxGetPr(Alpha), mxGetPr(b), n, m, p);
+  fill_projection(library_kernel(), mxGetPr(plhs[0]), mxGetPr(Alpha), mxGetPr(b), n, m, p);
 }

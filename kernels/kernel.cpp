@@ -9,7 +9,7 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs == 3) {
     long n = take_one_data_set(prhs[0], prhs[1], prhs[2]);
     plhs[0] = result_to_fill(n, n);
-    fill_kernel_symmetric(mxGetPr(plhs[0]), n);
+    fill_kernel_symmetric(library_kernel(), mxGetPr(plhs[0]), n);
   } else if (nrhs == 4) {
     if (!is_real_matrix(prhs[0])) mexErrMsgTxt("Input dataA must be a real matrix.");
     if (!is_real_matrix(prhs[1])) mexErrMsgTxt("Input dataB must be a real matrix.");
@@ -26,7 +26,7 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     long nA = static_cast<long>(mxGetN(prhs[0]));
     long nB = static_cast<long>(mxGetN(prhs[1]));
     plhs[0] = result_to_fill(nA, nB);
-    fill_kernel_cross(mxGetPr(plhs[0]), nA, nB);
+    fill_kernel_cross(library_kernel(), mxGetPr(plhs[0]), nA, nB);
   } else {
     mexErrMsgTxt("Wrong number of input arguments.");
   }

@@ -1,33 +1,36 @@
 // Kernel matrices, projections, diagonals and rows evaluated on the vector units
-// and cores of the machine.  Every value is bit-identical to kernel(a, b) of the
-// library state (ker, arg1, dataA, dataB, dim), whatever the unit and the thread
-// count; none is counted in ker_cnt.  Scratch is taken and given back on the
-// host's thread; when it cannot be had, the plain pair loop does the work.
+// and cores of the machine.  Every value is bit-identical to pair_kernel(k, i, j),
+// whatever the unit and the thread count; none is counted in ker_cnt.  Scratch
+// is taken and given back on the host's thread; when it cannot be had, the
+// plain pair loop does the work.
 #pragma once
 
-// K(i, j) for the n examples of dataA (= dataB), column-major n x n: the upper
+#include "kernel_fun.h"
+
+// K(i, j) for the n examples of k.a (= k.b), column-major n x n: the upper
 // triangle with the diagonal is evaluated, the lower one is its mirror image.
-void fill_kernel_symmetric(double* K, long n);
+void fill_kernel_symmetric(const kernel_spec& k, double* K, long n);
 
-// K(i, j) for the nA examples of dataA and the nB of dataB, nA x nB.
-void fill_kernel_cross(double* K, long nA, long nB);
+// K(i, j) for the nA examples of k.a and the nB of k.b, nA x nB.
+void fill_kernel_cross(const kernel_spec& k, double* K, long nA, long nB);
 
-// Y(k, i) = b(k) + the sum over j = 0 .. m - 1 in this order of
-// Alpha(j, k) * k(x_i, s_j), zero coefficients skipped: x_i the n examples of
-// dataA, s_j the m of dataB, Alpha m x p, Y p x n.
-void fill_projection(double* Y, const double* Alpha, const double* b, long n, long m, long p);
+// Y(q, i) = b(q) + the sum over j = 0 .. m - 1 in this order of
+// Alpha(j, q) * k(x_i, s_j), zero coefficients skipped: x_i the n examples of
+// k.a, s_j the m of k.b, Alpha m x p, Y p x n.
+void fill_projection(const kernel_spec& k, double* Y, const double* Alpha, const double* b, long n, long m, long p);
 
-// d(i) = k(x_i, x_i) for the n examples of dataA (= dataB).
-void fill_diagonal(double* d, long n);
+// d(i) = k(x_i, x_i) for the n examples of k.a (= k.b).
+void fill_diagonal(const kernel_spec& k, double* d, long n);
 
-// The n examples of dataB packed in vector lanes, in scratch memory, or null when
+// The n examples of k.b packed in vector lanes, in scratch memory, or null when
 // memory is short.  Give it back with mxFree.
-double* pack_examples_b(long n);
+double* pack_examples_b(const kernel_spec& k, long n);
 
-// row[j] = kernel(a, j) for j < n, from the packed examples of dataB.
-void fill_kernel_row(long a, const double* packed, long n, double* row);
+// row[j] = k(x_a, y_j) for j < n, x_a column a of k.a, from the packed examples
+// of k.b.
+void fill_kernel_row(const kernel_spec& k, long a, const double* packed, long n, double* row);
 
-// out[l] = kernel(a, cols[l]) for l < count, the listed columns of dataB packed
+// out[l] = k(x_a, y_cols[l]) for l < count, the listed columns of k.b packed
 // into `scratch` (dim * lanes doubles, from kernel_list_scratch) as they go.
-void fill_kernel_list(long a, const long* cols, long count, double* scratch, double* out);
-double* kernel_list_scratch();
+void fill_kernel_list(const kernel_spec& k, long a, const long* cols, long count, double* scratch, double* out);
+double* kernel_list_scratch(const kernel_spec& k);

@@ -11,8 +11,25 @@ const double* dataA;
 const double* dataB;
 long dim;
 long ker_cnt;
-const char* const kernel_name[4] = {"linear", "poly", "rbf", "sigmoid"};
+const kernel_descriptor kernel_types[4] = {
+    {"linear", 0, false}, {"poly", 2, false}, {"rbf", 1, true}, {"sigmoid", 2, false}};
 
+namespace {
+
+double pair_sum(const double* x, const double* y, long d, bool distance) {
+  double sum = 0.0;
+  if (distance) {
+    for (long i = 0; i < d; ++i) {
+      double diff = x[i] - y[i];
+      sum += diff * diff;
+    }
+  } else {
+    for (long i = 0; i < d; ++i) sum += x[i] * y[i];
+  }
+  return sum;
+}
+
+}  // namespace
 
 int kernel_id(const mxArray* array) {
   if (mxIsChar(array) != 1) return -1;
@@ -22,49 +39,24 @@ int kernel_id(const mxArray* array) {
   if (!name) return -1;
   mxGetString(array, name, len);
   for (int k = 0; k < 4; ++k)
-    if (std::strcmp(name, kernel_name[k]) == 0) return k;
+    if (std::strcmp(name, kernel_types[k].name) == 0) return k;
   return -1;
 }
 
-int kernel_arg_count(int k) {
-  static const int counts[4] = {0, 2, 1, 2};
-  return k >= 0 && k < 4 ? counts[k] : 0;
-}
+int kernel_arg_count(int k) { return k >= 0 && k < 4 ? kernel_types[k].arg_count : 0; }
 
-double dot_prod(long a, long b) {
-  if (dim < 1) return 0.0;
-  const double* x = dataA + a * dim;
-  const double* y = dataB + b * dim;
-  double sum = 0.0;
-  for (long i = 0; i < dim; ++i) sum += x[i] * y[i];
-  return sum;
-}
+double dot_prod(long a, long b) { return dim < 1 ? 0.0 : pair_sum(dataA + a * dim, dataB + b * dim, dim, false); }
 
-double sub_dot_prod(long a, long b) {
-  if (dim < 1) return 0.0;
-  const double* x = dataA + a * dim;
-  const double* y = dataB + b * dim;
-  double sum = 0.0;
-  for (long i = 0; i < dim; ++i) {
-    double d = x[i] - y[i];
-    sum += d * d;
-  }
-  return sum;
-}
+double sub_dot_prod(long a, long b) { return dim < 1 ? 0.0 : pair_sum(dataA + a * dim, dataB + b * dim, dim, true); }
 
 double kernel(long a, long b) {
   ++ker_cnt;
-  return pair_kernel(a, b);
+  return pair_kernel(library_kernel(), a, b);
 }
 
-double pair_kernel(long a, long b) {
-  switch (ker) {
-    case 0:
-    case 1:
-    case 3: return kernel_value(dot_prod(a, b));
-    case 2: return kernel_value(sub_dot_prod(a, b));
-    default: return 0.0;
-  }
+double pair_kernel(const kernel_spec& k, long i, long j) {
+  if (k.dim < 1) return kernel_value(k, 0.0);
+  return kernel_value(k, pair_sum(k.a + i * k.dim, k.b + j * k.dim, k.dim, sums_distance(k)));
 }
 
 long take_one_data_set(const mxArray* data, const mxArray* id, const mxArray* arg) {

@@ -1,6 +1,8 @@
 // Kernel function library: evaluates one of four kernels between column a of
-// dataA and column b of dataB.  The calling plug-in sets the state below before
-// the first evaluation of each call.
+// dataA and column b of dataB.  The documented plug-ins set the state below
+// before the first evaluation of each call; batch and lane routines take the
+// kernel as a value (kernel_spec), so that new code is re-entrant and two
+// kernels can be evaluated side by side.
 #pragma once
 
 #include <cmath>
@@ -14,19 +16,43 @@ extern const double* dataA;   // first data set, column-major, dim rows
 extern const double* dataB;   // second data set, same layout
 extern long dim;              // rows of every example
 extern long ker_cnt;          // calls of kernel() since the caller last zeroed it
-extern const char* const kernel_name[4];
+
+// The kernels, numbered as kernel identifiers.
+enum class kernel_type { linear, poly, rbf, sigmoid };
+
+// What every evaluation needs to know of a kernel type: its name, how many
+// argument values it reads and whether its pair sum is the squared distance
+// ||x - y||^2 (else the dot product x.y).
+struct kernel_descriptor {
+  const char* name;
+  int arg_count;
+  bool distance;
+};
+extern const kernel_descriptor kernel_types[4];
+
+// A kernel between the examples (dim-row columns) of two data sets.
+struct kernel_spec {
+  kernel_type type;
+  const double* arg;
+  const double* a;
+  const double* b;
+  long dim;
+};
+
+// The library state as a kernel_spec.
+inline kernel_spec library_kernel() { return {static_cast<kernel_type>(ker), arg1, dataA, dataB, dim}; }
 
 // 0..3 for "linear", "poly", "rbf", "sigmoid" (exact, case-sensitive); -1 otherwise.
 int kernel_id(const mxArray* array);
 
-// How many kernel argument values kernel identifier K reads.
+// How many kernel argument values kernel identifier K reads (0 for others).
 int kernel_arg_count(int k);
 
 double dot_prod(long a, long b);
 double sub_dot_prod(long a, long b);
 double kernel(long a, long b);
-// kernel(a, b) without counting it in ker_cnt.
-double pair_kernel(long a, long b);
+// The kernel between column i of k.a and column j of k.b, not counted in ker_cnt.
+double pair_kernel(const kernel_spec& k, long i, long j);
 
 // The checks and state of a plug-in that evaluates one data set with itself
 // (kernel with three arguments, selfsim): data, kernel identifier and argument
@@ -38,31 +64,30 @@ long take_one_data_set(const mxArray* data, const mxArray* id, const mxArray* ar
 // (a full real double array of at least kernel_arg_count(K) elements).
 void check_kernel_arg(int k, const mxArray* arg);
 
-// The kernel value from a pair sum: x.y, or ||x - y||^2 for "rbf".  Every
-// evaluation path maps its sums through this, so all give the same bits.
-inline double kernel_value(double sum) {
-  switch (ker) {
-    case 0: return sum;
-    case 1: return std::pow(sum + arg1[1], arg1[0]);
-    case 2: return std::exp(sum * (-0.5) / (arg1[0] * arg1[0]));
-    case 3: return std::tanh(sum * arg1[0] + arg1[1]);
+// Whether the pair sums of the kernel are squared distances.
+inline bool sums_distance(const kernel_spec& k) { return k.type == kernel_type::rbf; }
+
+// The kernel value from a pair sum.  Every evaluation path maps its sums through
+// this, so all give the same bits; an unknown type gives 0.
+inline double kernel_value(const kernel_spec& k, double sum) {
+  switch (k.type) {
+    case kernel_type::linear: return sum;
+    case kernel_type::poly: return std::pow(sum + k.arg[1], k.arg[0]);
+    case kernel_type::rbf: return std::exp(sum * (-0.5) / (k.arg[0] * k.arg[0]));
+    case kernel_type::sigmoid: return std::tanh(sum * k.arg[0] + k.arg[1]);
     default: return 0.0;
   }
 }
 
-// kernel_value of every lane in place, with the same bits; "rbf" takes its
-// exponentials on the unit's lanes.
+// kernel_value of every lane in place, with the same bits, inside a job; "rbf"
+// takes its exponentials on the unit's lanes.
 template <vector_unit unit>
-[[gnu::always_inline]] inline void kernel_values_lanes(double (&sums)[lanes]) {
-  if (ker != 2) {
-    for (double& s : sums) s = kernel_value(s);
+[[gnu::always_inline]] inline void kernel_values_lanes(const kernel_spec& k, double (&sums)[lanes]) {
+  if (k.type != kernel_type::rbf) {
+    for (double& s : sums) s = kernel_value(k, s);
     return;
   }
-  const double width2 = arg1[0] * arg1[0];
+  const double width2 = k.arg[0] * k.arg[0];
   for (double& s : sums) s = s * (-0.5) / width2;
   exp_lanes<unit>(sums);
 }
-
-// Whether the kernel's pair sum is the squared distance ("rbf") rather than the
-// dot product.
-inline bool kernel_sums_distance() { return ker == 2; }

@@ -4,7 +4,7 @@
 
 #include "args.h"
 #include "interrupt.h"
-#include "machine.h"
+#include "lanes.h"
 
 namespace {
 
@@ -56,17 +56,10 @@ template <bool reciprocal>
   return reciprocal ? v * s : v / s;
 }
 
-// W lanes of doubles and of 64-bit integers.
-template <int W>
-struct lanes_of {
-  typedef double vec __attribute__((vector_size(W * sizeof(double))));
-  typedef long long ivec __attribute__((vector_size(W * sizeof(long long))));
-};
-
 template <int W, bool reciprocal>
 [[gnu::always_inline]] inline selection run_pass(const pass& p) {
-  typedef typename lanes_of<W>::vec vec;
-  typedef typename lanes_of<W>::ivec ivec;
+  typedef typename unit_vector<W>::type vec;
+  typedef typename unit_vector<W>::mask ivec;
   const double inf = HUGE_VAL;
   vec lane, best_min, best_max, at_min, at_max;
   for (int l = 0; l < W; ++l) lane[l] = l, best_min[l] = inf, best_max[l] = -inf, at_min[l] = -1, at_max[l] = -1;
@@ -122,33 +115,18 @@ template <int W, bool reciprocal>
   return s;
 }
 
-// Compiled for each vector unit; the same bits from each, since every lane does
+// The pass on the vector unit; the same bits from each, since every lane does
 // the scalar operations in the scalar order.
-template <bool reciprocal>
-selection pass_portable(const pass& p) {
-  return run_pass<2, reciprocal>(p);
-}
-#if defined(__x86_64__) || defined(__i386__)
-template <bool reciprocal>
-[[gnu::target("avx2")]] selection pass_avx2(const pass& p) {
-  return run_pass<4, reciprocal>(p);
-}
-template <bool reciprocal>
-[[gnu::target("avx512f")]] selection pass_avx512(const pass& p) {
-  return run_pass<8, reciprocal>(p);
-}
-#endif
+struct pass_job {
+  const pass* p;
+  bool reciprocal;
+  selection* out;
 
-using pass_fn = selection (*)(const pass&);
-
-template <bool reciprocal>
-pass_fn pass_for_unit() {
-#if defined(__x86_64__) || defined(__i386__)
-  return for_vector_unit(pass_portable<reciprocal>, pass_avx2<reciprocal>, pass_avx512<reciprocal>);
-#else
-  return pass_portable<reciprocal>;
-#endif
-}
+  template <vector_unit unit>
+  [[gnu::always_inline]] void run(long) const {
+    *out = reciprocal ? run_pass<unit_width<unit>, true>(*p) : run_pass<unit_width<unit>, false>(*p);
+  }
+};
 
 // 1/a when it is exact (a a power of two with a finite reciprocal), else 0.
 double exact_reciprocal(double a) {
@@ -170,8 +148,10 @@ int gsmo_algo(column_fn get_col, const double* diag, const double* f, const doub
   bool reciprocal = true;
   for (long i = 0; i < n && reciprocal; ++i) reciprocal = (recip[i] = exact_reciprocal(a[i])) != 0;
   pass p{g, reciprocal ? recip : a, code, n, nullptr, nullptr, 0, 0, 0};
-  pass_fn run = reciprocal ? pass_for_unit<true>() : pass_for_unit<false>();
-  selection s = run(p);
+  selection s;
+  const pass_job job{&p, reciprocal, &s};
+  const unit_run_fn<pass_job> run = unit_runner<pass_job>();
+  run(job, 0);
 
   long long t = 0;
   int exitflag = 0;
@@ -224,7 +204,7 @@ int gsmo_algo(column_fn get_col, const double* diag, const double* f, const doub
       p.col_u = col_u, p.col_v = col_v, p.tau = tau;
       p.su = reciprocal ? recip[u] : au;
       p.sv = reciprocal ? recip[v] : av;
-      s = run(p);
+      run(job, 0);
       // Nothing moved: the next iteration would choose the same pair again.
       if (tau == 0) stalled = true;
     }

@@ -10,8 +10,13 @@
 #include "lanes.h"
 #include "mex.h"
 
+// Output windows start on a multiple of output_lanes and are read a lane block
+// at a time, rows padded to a multiple of output_lanes included.
+static_assert(output_lanes % lanes == 0, "an output window is whole lane blocks");
+
 namespace {
 
+kernel_spec spec;              // the kernel between the training examples
 long n_examples = 0;
 long row_length = 0;           // n rounded up to output_lanes; the padding reads as 0
 const double* alpha_of = nullptr;
@@ -89,7 +94,7 @@ const double* row_of(long i, bool make) {
   if (s < 0) {
     if (!make || max_slots == 0 || (s = free_slot()) < 0) return nullptr;
     double* row = rows[s];
-    fill_kernel_row(i, packed, n_examples, row);
+    fill_kernel_row(spec, i, packed, n_examples, row);
     for (long j = n_examples; j < row_length; ++j) row[j] = 0.0;
     report.values_computed += n_examples;
     owner[s] = i;
@@ -105,6 +110,7 @@ const double* row_of(long i, bool make) {
 constexpr int output_blocks = 4;
 
 struct output_job {
+  kernel_spec k;
   const long* sv;
   const double* coef;
   const double* const* sv_rows;
@@ -115,22 +121,22 @@ struct output_job {
   [[gnu::always_inline]] void sums(long j0, double* result) const {
     constexpr int W = unit_width<unit>, V = B * lanes / W;
     typedef typename unit_vector<W>::type vec;
-    const bool distance = kernel_sums_distance();
+    const bool distance = sums_distance(k);
     const double* blocks[B];
-    for (int b = 0; b < B; ++b) blocks[b] = packed + (j0 / lanes + b) * lanes * dim;
+    for (int b = 0; b < B; ++b) blocks[b] = packed + (j0 / lanes + b) * lanes * k.dim;
     vec acc[V];
 #pragma GCC unroll 16
     for (int v = 0; v < V; ++v) acc[v] = vec{};
     double values[B * lanes];
     for (long p = 0; p < count_sv; ++p) {
       const long i = sv[p];
-      const double* k = sv_rows[p] ? sv_rows[p] + j0 : values;
+      const double* kv = sv_rows[p] ? sv_rows[p] + j0 : values;
       if (!sv_rows[p]) {
-        const double* const x[1] = {dataA + i * dim};
+        const double* const x[1] = {k.a + i * k.dim};
         double sum[B][1][lanes];
-        kernel_sums<unit>(blocks, x, dim, distance, sum);
+        kernel_sums<unit>(blocks, x, k.dim, distance, sum);
         for (int b = 0; b < B; ++b) {
-          kernel_values_lanes<unit>(sum[b][0]);
+          kernel_values_lanes<unit>(k, sum[b][0]);
           std::memcpy(values + b * lanes, sum[b][0], sizeof sum[b][0]);
         }
       }
@@ -138,7 +144,7 @@ struct output_job {
 #pragma GCC unroll 16
       for (int v = 0; v < V; ++v) {
         vec y;
-        std::memcpy(&y, k + v * W, sizeof y);
+        std::memcpy(&y, kv + v * W, sizeof y);
         acc[v] = acc[v] + c * y;
       }
     }
@@ -177,15 +183,16 @@ double row_cache_limit() {
 }
 
 void kernel_rows_begin(long n, double cache_bytes, const double* alpha) {
+  spec = library_kernel();
   n_examples = n;
   row_length = (n + output_lanes - 1) / output_lanes * output_lanes;
   alpha_of = alpha;
   report = {};
-  packed = pack_examples_b(n);
+  packed = pack_examples_b(spec, n);
   if (!packed) mexErrMsgTxt("Not enough memory.");
   diagonal = take_scratch<double>(n);
-  fill_diagonal(diagonal, n);
-  list_scratch = kernel_list_scratch();
+  fill_diagonal(spec, diagonal, n);
+  list_scratch = kernel_list_scratch(spec);
   if (!list_scratch) mexErrMsgTxt("Not enough memory.");
   sv_rows = take_scratch<const double*>(n);
   const double row_bytes = row_length * sizeof(double);
@@ -227,7 +234,7 @@ const double* kernel_diagonal_of = nullptr;
 
 double computed_entry(long i, long j) {
   ++report.values_computed;
-  return pair_kernel(i, j);
+  return pair_kernel(spec, i, j);
 }
 
 const double* kernel_row(long i, bool make) { return row_of(i, make); }
@@ -236,7 +243,7 @@ void kernel_values(long i, const long* cols, long count, double* out, bool make)
   if (const double* row = row_of(i, make)) {
     for (long l = 0; l < count; ++l) out[l] = row[cols[l]];
   } else {
-    fill_kernel_list(i, cols, count, list_scratch, out);
+    fill_kernel_list(spec, i, cols, count, list_scratch, out);
     report.values_computed += count;
   }
 }
@@ -255,8 +262,8 @@ void output_sums(const long* sv, long count_sv, const double* coef, long first, 
   report.row_hits += kept;
   report.values_computed += static_cast<double>(uncached) * count;
   const long pieces = (count + output_blocks * lanes - 1) / (output_blocks * lanes);
-  run_pieces(output_job{sv, coef, sv_rows, count_sv, first, count, out}, pieces,
-             threads_for(static_cast<double>(count) * (count_sv + uncached * (dim + 8)), pieces));
+  run_pieces(output_job{spec, sv, coef, sv_rows, count_sv, first, count, out}, pieces,
+             threads_for(static_cast<double>(count) * (count_sv + uncached * (spec.dim + 8)), pieces));
 }
 
 row_cache_report row_cache_statistics() { return report; }

@@ -1,7 +1,7 @@
 // Kernel values of the training examples for the SMO core.  Rows of the kernel
 // matrix, K(i, 0 .. N - 1), are kept in a cache of bounded size; values not in
 // it are computed on vector lanes.  Every value has the bits of kernel(i, j) of
-// the library state (dataA = dataB = the examples).  Nothing here counts in
+// the library state as kernel_rows_begin finds it (dataA = dataB = the examples).  Nothing here counts in
 // ker_cnt: the core counts the values its algorithm uses, wherever they come
 // from.
 #pragma once

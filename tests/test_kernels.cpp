@@ -242,6 +242,15 @@ TEST(KernelValues, SameBitsOnEveryUnitAndThreadCount) {
   }
 }
 
+// Exponentials on lanes, run as a job of one unit.
+struct exp_job {
+  double* v;
+  template <vector_unit unit>
+  [[gnu::always_inline]] void run(long) const {
+    exp_lanes<unit>(*reinterpret_cast<double(*)[lanes]>(v));
+  }
+};
+
 // Exponentials on lanes have the bits of std::exp: inside the polynomial's
 // range, at its edges and outside it (zeros, tiny and huge arguments,
 // underflow to subnormals and zero, overflow, infinities, NaN).
@@ -253,24 +262,25 @@ TEST(KernelValues, ExpOnLanesHasTheLibraryBits) {
   for (int e = -60; e <= 10; ++e)
     for (int i = 0; i < 200; ++i)
       args.push_back(std::ldexp(std::uniform_real_distribution<double>(-1.0, 1.0)(random), e));
+  const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   for (size_t first = 0; first < args.size(); first += lanes) {
     double v[lanes], w[lanes];
     for (long l = 0; l < lanes; ++l) v[l] = w[l] = args[(first + l) % args.size()];
-    exp_lanes<vector_unit::portable>(w);
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
+    run_on_unit<vector_unit::portable>(exp_job{w}, 0);
+    if (avx2) {
       double a[lanes];
       std::memcpy(a, v, sizeof a);
-      exp_lanes<vector_unit::avx2>(a);
+      run_on_unit<vector_unit::avx2>(exp_job{a}, 0);
       for (long l = 0; l < lanes; ++l) ASSERT_TRUE(same_bits(a[l], w[l])) << "avx2 " << v[l];
     }
-    if (__builtin_cpu_supports("avx512f")) {
-      exp_lanes<vector_unit::avx512>(v);
+    if (avx2 && __builtin_cpu_supports("avx512f")) {
+      run_on_unit<vector_unit::avx512>(exp_job{v}, 0);
       for (long l = 0; l < lanes; ++l) ASSERT_TRUE(same_bits(v[l], w[l])) << "avx512 " << args[(first + l) % args.size()];
     }
     for (long l = 0; l < lanes; ++l) ASSERT_TRUE(same_bits(w[l], std::exp(args[(first + l) % args.size()])));
   }
   // This system's library computes as the lanes do.
-  if (__builtin_cpu_supports("fma")) {
+  if (avx2) {
     EXPECT_TRUE(library_exp_on_lanes());
   }
 }
@@ -284,10 +294,10 @@ TEST(KernelLibrary, RowsMatchThePairFormulaAndUnknownIdentifiersCount) {
   arg1 = arg;
   dataA = dataB = A.data();
   dim = d;
-  double* packed = pack_examples_b(n);
+  double* packed = pack_examples_b(library_kernel(), n);
   ASSERT_NE(packed, nullptr);
   std::vector<double> row(n);
-  fill_kernel_row(4, packed, n, row.data());
+  fill_kernel_row(library_kernel(), 4, packed, n, row.data());
   for (long j = 0; j < n; ++j) EXPECT_TRUE(same_bits(row[j], plain_kernel(1, arg, &A[4 * d], &A[j * d], d)));
   mxFree(packed);
   // Unknown identifiers give 0 and still count.

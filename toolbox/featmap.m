@@ -1,56 +1,56 @@
 % FEATMAP  Projection of data onto kernel expansions (decision values).
 %
-% Usage:
-%   Y = featmap(data, Alpha, b, vectors, ker, arg)
+%   Usage:
+%     Y = featmap(data, Alpha, b, vectors, ker, arg)
 %
-% Computes, for every example x_i = data(:,i) and every projection k,
-%   Y(k,i) = b(k) + sum_j Alpha(j,k) * k(x_i, vectors(:,j)),
-% the terms added in the order j = 1, 2, ..., m; a zero coefficient skips
-% its term.  With one column Alpha(j) = alpha_j*y_j, the training data as
-% vectors and the bias of a trained machine as b, Y is the machine's decision
-% value for every example.
+%   Computes, for every example x_i = data(:,i) and every projection k,
+%     Y(k,i) = b(k) + sum_j Alpha(j,k) * k(x_i, vectors(:,j)),
+%   the terms added in the order j = 1, 2, ..., m; a zero coefficient skips
+%   its term.  With one column Alpha(j) = alpha_j*y_j, the training data as
+%   vectors and the bias of a trained machine as b, Y is the machine's decision
+%   value for every example.
 %
-% Arguments:
-%   data     d x n real matrix, one example per column.
-%   Alpha    m x p real matrix: row j belongs to expansion vector j,
-%            column k to projection k.
-%   b        p x 1 real vector (its row count must be p; of a p x c matrix
-%            only the first column is read).
-%   vectors  d x m (or wider) real matrix of expansion vectors; only its
-%            first m columns are used.
-%   ker, arg kernel identifier and argument, as for KERNEL.
+%   Arguments:
+%     data     d x n real matrix, one example per column.
+%     Alpha    m x p real matrix: row j belongs to expansion vector j,
+%              column k to projection k.
+%     b        p x 1 real vector (its row count must be p; of a p x c matrix
+%              only the first column is read).
+%     vectors  d x m (or wider) real matrix of expansion vectors; only its
+%              first m columns are used.
+%     ker, arg kernel identifier and argument, as for KERNEL.
 %
-% Results:
-%   Y        p x n; exactly one result is returned.
+%   Results:
+%     Y        p x n; exactly one result is returned.
 %
-% The work of one call is shared over all cores (OpenMP); to limit it, set
-% OMP_NUM_THREADS before starting Octave (OMP_NUM_THREADS=1 when running many
-% calls side by side).  The result is the same, bit for bit, on any number of
-% cores and any processor.
+%   The work of one call is shared over all cores (OpenMP); to limit it, set
+%   OMP_NUM_THREADS before starting Octave (OMP_NUM_THREADS=1 when running many
+%   calls side by side).  The result is the same, bit for bit, on any number of
+%   cores and any processor.
 %
-% Messages:
-%   featmap: Wrong number of input arguments.
-%   featmap: Input data must be a real matrix.
-%   featmap: Input Alpha must be a real matrix.
-%   featmap: Input b must be a real vector.
-%   featmap: Improper kernel identifier.
-%   featmap: Number of rows of Alpha must equal to size of vector b.
-%            (when rows(b) differs from columns(Alpha))
-%   featmap: Sparse input data is not supported.
-%   featmap: Sparse input Alpha is not supported.
-%   featmap: Input b must be a full vector of as many values as Alpha has columns.
-%   featmap: Input vectors must be a real full matrix with as many rows as
-%            data and at least as many columns as Alpha has rows.
-%   featmap: Kernel argument must be a real array of at least 1 value.   ('rbf')
-%   featmap: Kernel argument must be a real array of at least 2 values.  ('poly', 'sigmoid')
-%   featmap: Not enough memory.                    (no room for the result)
+%   Messages:
+%     featmap: Wrong number of input arguments.
+%     featmap: Input data must be a real matrix.
+%     featmap: Input Alpha must be a real matrix.
+%     featmap: Input b must be a real vector.
+%     featmap: Improper kernel identifier.
+%     featmap: Number of rows of Alpha must equal to size of vector b.
+%              (when rows(b) differs from columns(Alpha))
+%     featmap: Sparse input data is not supported.
+%     featmap: Sparse input Alpha is not supported.
+%     featmap: Input b must be a full vector of as many values as Alpha has columns.
+%     featmap: Input vectors must be a real full matrix with as many rows as
+%              data and at least as many columns as Alpha has rows.
+%     featmap: Kernel argument must be a real array of at least 1 value.   ('rbf')
+%     featmap: Kernel argument must be a real array of at least 2 values.  ('poly', 'sigmoid')
+%     featmap: Not enough memory.                    (no room for the result)
 %
-% Example:
-%   S = randn(2, 10);  a = randn(10, 1);  X = randn(2, 4);
-%   Y = featmap(X, a, 0.5, S, 'rbf', 1);   % 1 x 4
-%   % the same as 0.5 + a' * kernel(S, X, 'rbf', 1), up to rounding
+%   Example:
+%     S = randn(2, 10);  a = randn(10, 1);  X = randn(2, 4);
+%     Y = featmap(X, a, 0.5, S, 'rbf', 1);   % 1 x 4
+%     % the same as 0.5 + a' * kernel(S, X, 'rbf', 1), up to rounding
 %
-% See also KERNEL, SELFSIM.
+%   See also KERNEL, SELFSIM.
 
 %!shared X, S, A, b
 %! X = [1 0 3 -2 0.5; 2 -1 0.5 4 1];

@@ -1,55 +1,55 @@
 % KERNEL  Kernel matrix of one data set, or between two data sets.
 %
-% Usage:
-%   K = kernel(data, ker, arg)
-%   K = kernel(dataA, dataB, ker, arg)
+%   Usage:
+%     K = kernel(data, ker, arg)
+%     K = kernel(dataA, dataB, ker, arg)
 %
-% Arguments:
-%   data    d x n real matrix, one example per column.
-%   dataA   d x nA real matrix; dataB: d x nB real matrix (same row count).
-%   ker     kernel identifier, exactly one of (case-sensitive, no blanks):
-%             'linear'   k(x,y) = x'*y
-%             'poly'     k(x,y) = (x'*y + arg(2))^arg(1)   (arg(1) = degree, arg(2) = offset)
-%             'rbf'      k(x,y) = exp(-0.5*||x-y||^2/arg(1)^2)   (arg(1) = width sigma)
-%             'sigmoid'  k(x,y) = tanh(arg(1)*(x'*y) + arg(2))   (arg(1) = gain, arg(2) = offset)
-%   arg     kernel argument: 2 values for 'poly' and 'sigmoid', 1 for 'rbf';
-%           any array (even []) for 'linear', which reads none.
+%   Arguments:
+%     data    d x n real matrix, one example per column.
+%     dataA   d x nA real matrix; dataB: d x nB real matrix (same row count).
+%     ker     kernel identifier, exactly one of (case-sensitive, no blanks):
+%               'linear'   k(x,y) = x'*y
+%               'poly'     k(x,y) = (x'*y + arg(2))^arg(1)   (arg(1) = degree, arg(2) = offset)
+%               'rbf'      k(x,y) = exp(-0.5*||x-y||^2/arg(1)^2)   (arg(1) = width sigma)
+%               'sigmoid'  k(x,y) = tanh(arg(1)*(x'*y) + arg(2))   (arg(1) = gain, arg(2) = offset)
+%     arg     kernel argument: 2 values for 'poly' and 'sigmoid', 1 for 'rbf';
+%             any array (even []) for 'linear', which reads none.
 %
-% Results:
-%   K       n x n with K(i,j) = k(data(:,i), data(:,j)) (each pair is
-%           computed once and mirrored), or nA x nB with
-%           K(i,j) = k(dataA(:,i), dataB(:,j)).
-%   Exactly one result is returned.
+%   Results:
+%     K       n x n with K(i,j) = k(data(:,i), data(:,j)) (each pair is
+%             computed once and mirrored), or nA x nB with
+%             K(i,j) = k(dataA(:,i), dataB(:,j)).
+%     Exactly one result is returned.
 %
-% Every value is computed pair by pair, the coordinates summed in ascending
-% order; the squared distance of 'rbf' is never expanded, so a point's
-% distance to itself is exactly 0.  With arg(1) = 0, 'rbf' gives NaN for
-% identical examples and 0 for distinct ones.
+%   Every value is computed pair by pair, the coordinates summed in ascending
+%   order; the squared distance of 'rbf' is never expanded, so a point's
+%   distance to itself is exactly 0.  With arg(1) = 0, 'rbf' gives NaN for
+%   identical examples and 0 for distinct ones.
 %
-% The work of one call is shared over all cores (OpenMP); to limit it, set
-% OMP_NUM_THREADS before starting Octave (OMP_NUM_THREADS=1 when running many
-% calls side by side).  The result is the same, bit for bit, on any number of
-% cores and any processor.
+%   The work of one call is shared over all cores (OpenMP); to limit it, set
+%   OMP_NUM_THREADS before starting Octave (OMP_NUM_THREADS=1 when running many
+%   calls side by side).  The result is the same, bit for bit, on any number of
+%   cores and any processor.
 %
-% Messages:
-%   kernel: Wrong number of input arguments.      (not 3 or 4 arguments)
-%   kernel: Input data must be a real matrix.     (3 arguments; also empty,
-%                                                   complex or not double)
-%   kernel: Input dataA must be a real matrix.    (4 arguments)
-%   kernel: Input dataB must be a real matrix.    (4 arguments)
-%   kernel: Improper kernel identifier.
-%   kernel: Sparse input data is not supported.
-%   kernel: Inputs dataA and dataB must have the same number of rows.
-%   kernel: Kernel argument must be a real array of at least 1 value.   ('rbf')
-%   kernel: Kernel argument must be a real array of at least 2 values.  ('poly', 'sigmoid')
-%   kernel: Not enough memory.                    (no room for the result)
+%   Messages:
+%     kernel: Wrong number of input arguments.      (not 3 or 4 arguments)
+%     kernel: Input data must be a real matrix.     (3 arguments; also empty,
+%                                                     complex or not double)
+%     kernel: Input dataA must be a real matrix.    (4 arguments)
+%     kernel: Input dataB must be a real matrix.    (4 arguments)
+%     kernel: Improper kernel identifier.
+%     kernel: Sparse input data is not supported.
+%     kernel: Inputs dataA and dataB must have the same number of rows.
+%     kernel: Kernel argument must be a real array of at least 1 value.   ('rbf')
+%     kernel: Kernel argument must be a real array of at least 2 values.  ('poly', 'sigmoid')
+%     kernel: Not enough memory.                    (no room for the result)
 %
-% Example:
-%   X = randn(2, 5);
-%   K = kernel(X, 'rbf', 1.5);              % 5 x 5, ones on the diagonal
-%   Kc = kernel(X, X(:, 1:2), 'poly', [2 1]);  % 5 x 2, (x'*y + 1)^2
+%   Example:
+%     X = randn(2, 5);
+%     K = kernel(X, 'rbf', 1.5);              % 5 x 5, ones on the diagonal
+%     Kc = kernel(X, X(:, 1:2), 'poly', [2 1]);  % 5 x 2, (x'*y + 1)^2
 %
-% See also FEATMAP, SELFSIM.
+%   See also FEATMAP, SELFSIM.
 
 %!shared X, Y, sq
 %! X = [1 0 3 -2; 2 -1 0.5 4; 0 1 1 -1];

@@ -38,27 +38,27 @@ function kmdemo(datafile, outdir)
   sd = std(X, 0, 2);
   X = (X - mu) ./ sd;
 
-  test = false(1, columns(X));
+  test = false(1, size(X, 2));
   test(4:4:end) = true;
   d.X = X;
   d.labels = labels;
-  d.Xtr = X(:, !test);
-  d.ytr = labels(!test);
+  d.Xtr = X(:, ~test);
+  d.ytr = labels(~test);
   d.Xte = X(:, test);
   d.yte = labels(test);
 
-  printf('Breast-cancer data: %d examples, %d features (standardised); %d for training, %d held out.\n\n', ...
-         columns(X), rows(X), columns(d.Xtr), columns(d.Xte));
+  fprintf('Breast-cancer data: %d examples, %d features (standardised); %d for training, %d held out.\n\n', ...
+         size(X, 2), size(X, 1), size(d.Xtr, 2), size(d.Xte, 2));
   sections = {'kmdemo_kernels', 'kmdemo_classify', 'kmdemo_multiclass', 'kmdemo_grid', 'kmdemo_hull_nnls', ...
               'kmdemo_svm_qp'};
   files = {};
   for k = 1:numel(sections)
     files = [files, feval(sections{k}, d)];
-    printf('\n');
+    fprintf('\n');
   end
   files = files(~cellfun(@isempty, files));
   if ~isempty(files)
-    printf('Pictures:\n');
-    printf('  %s\n', files{:});
+    fprintf('Pictures:\n');
+    fprintf('  %s\n', files{:});
   end
 end

@@ -10,8 +10,8 @@ function files = kmdemo_classify(d)
 %   K = 1 and 15 (see KMDEMO_PICTURE).  D is the struct kmdemo builds (fields
 %   Xtr, ytr, Xte, yte; labels 1/2).
 
-  printf('Classification (%d training, %d test examples)\n', columns(d.Xtr), columns(d.Xte));
-  printf('  %-30s %9s %6s %12s %8s\n', 'method', 'test acc', 'SVs', 'kernel evals', 'seconds');
+  fprintf('Classification (%d training, %d test examples)\n', size(d.Xtr, 2), size(d.Xte, 2));
+  fprintf('  %-30s %9s %6s %12s %8s\n', 'method', 'test acc', 'SVs', 'kernel evals', 'seconds');
 
   sigma = 4; C = 10;
   t0 = tic();
@@ -20,13 +20,13 @@ function files = kmdemo_classify(d)
   coef = alpha .* (3 - 2 * d.ytr(:));
   f = featmap(d.Xte, coef, bias, d.Xtr, 'rbf', sigma);
   pred = 2 - (f(:)' >= 0);
-  printf('  %-30s %8.1f%% %6d %12d %8.3f\n', sprintf('seqtrain rbf sigma=%g C=%g', sigma, C), ...
+  fprintf('  %-30s %8.1f%% %6d %12d %8.3f\n', sprintf('seqtrain rbf sigma=%g C=%g', sigma, C), ...
          100 * mean(pred == d.yte), nsv, kercnt, secs);
 
   for K = [1 5 15]
     t0 = tic();
     pred = neighvote(d.Xte, d.Xtr, d.ytr, K);
-    printf('  %-30s %8.1f%% %6s %12s %8.3f\n', sprintf('neighvote K=%d', K), ...
+    fprintf('  %-30s %8.1f%% %6s %12s %8.3f\n', sprintf('neighvote K=%d', K), ...
            100 * mean(pred == d.yte), '-', '-', toc(t0));
   end
 
@@ -39,7 +39,7 @@ function files = kmdemo_classify(d)
   secs = toc(t0);
   w = sum(alpha' .* (3 - 2 * d.ytr) .* x);
   pred = 2 - (w * d.Xte(feat, :) + bias >= 0);
-  printf('  %-30s %8.1f%% %6d %12d %8.3f\n', sprintf('lintrain feature %d, C=1', feat), ...
+  fprintf('  %-30s %8.1f%% %6d %12d %8.3f\n', sprintf('lintrain feature %d, C=1', feat), ...
          100 * mean(pred == d.yte), nsv, kercnt, secs);
 
   % Two features a reader can picture: mean texture and worst concave points.

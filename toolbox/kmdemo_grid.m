@@ -12,19 +12,19 @@ function files = kmdemo_grid(d)
   t0 = tic();
   [acc, best] = kmgrid(d.Xtr, d.ytr, Cs, widths, 5);
   secs = toc(t0);
-  printf('Model selection with kmgrid: 5-fold cross-validated accuracy [%%] of seqtrain (rbf), %.1f s\n', secs);
-  printf('  %10s', 'C \ width');
-  printf(' %7g', widths);
-  printf('\n');
+  fprintf('Model selection with kmgrid: 5-fold cross-validated accuracy [%%] of seqtrain (rbf), %.1f s\n', secs);
+  fprintf('  %10s', 'C \ width');
+  fprintf(' %7g', widths);
+  fprintf('\n');
   for i = 1:numel(Cs)
-    printf('  %10g', Cs(i));
-    printf(' %7.1f', 100 * acc(i, :));
-    printf('\n');
+    fprintf('  %10g', Cs(i));
+    fprintf(' %7.1f', 100 * acc(i, :));
+    fprintf('\n');
   end
   [alpha, bias] = seqtrain(d.Xtr, d.ytr, 'rbf', best(2), best(1));
   f = featmap(d.Xte, alpha .* (3 - 2 * d.ytr(:)), bias, d.Xtr, 'rbf', best(2));
   test_acc = mean((f >= 0) == (d.yte == 1));
-  printf('  best: C = %g, width = %g; trained on the whole split: test accuracy %.1f%%\n', ...
+  fprintf('  best: C = %g, width = %g; trained on the whole split: test accuracy %.1f%%\n', ...
          best(1), best(2), 100 * test_acc);
   files = {kmdemo_picture(d, 'kmgrid_accuracy', @() draw_heatmap(acc, best, Cs, widths))};
 end

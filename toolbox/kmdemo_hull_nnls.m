@@ -1,6 +1,5 @@
 function files = kmdemo_hull_nnls(d)
-% KMDEMO_HULL_NNLS  Demo section: non-negative least squares and the distance
-% between the two classes' convex hulls.
+% KMDEMO_HULL_NNLS  Demo section: non-negative least squares and the distance between the two classes' convex hulls.
 %
 %   files = kmdemo_hull_nnls(D) takes the struct of KMDEMO.  It fits the
 %   malignancy indicator of the training examples by a non-negative
@@ -11,33 +10,33 @@ function files = kmdemo_hull_nnls(d)
 %   draws the UB/LB histories of both solvers, and the two hulls of a 2-D data
 %   set with the nearest points HULLGAP finds (see KMDEMO_PICTURE).
 
-  printf('Non-negative least squares with posfit\n');
-  A = [d.Xtr', ones(columns(d.Xtr), 1)];
+  fprintf('Non-negative least squares with posfit\n');
+  A = [d.Xtr', ones(size(d.Xtr, 2), 1)];
   b = double(d.ytr(:) == 1);
   H = A' * A; f = -A' * b;
   tic; xl = lsqnonneg(A, b); tl = toc;
   resl = norm(A * xl - b);
-  printf('  %-10s %8s %8s %10s %12s %10s %9s\n', 'solver', 'iters', 'flag', 'access', '|Ax - b|', 'nonzeros', 'time [s]');
-  printf('  %-10s %8s %8s %10s %12.6f %10d %9.4f\n', 'lsqnonneg', '-', '-', '-', resl, nnz(xl), tl);
+  fprintf('  %-10s %8s %8s %10s %12s %10s %9s\n', 'solver', 'iters', 'flag', 'access', '|Ax - b|', 'nonzeros', 'time [s]');
+  fprintf('  %-10s %8s %8s %10s %12.6f %10d %9.4f\n', 'lsqnonneg', '-', '-', '-', resl, nnz(xl), tl);
   nnls_hist = {};
   for s = {'sca', 'scas'}
     tic;
     [x, flag, t, acc, nnls_hist{end + 1}] = posfit(H, f, s{1}, 1e6, -Inf, -Inf, 1e-9, 0);
     tp = toc;
-    printf('  %-10s %8d %8d %10d %12.6f %10d %9.4f\n', s{1}, t, flag, acc, norm(A * x - b), nnz(x), tp);
+    fprintf('  %-10s %8d %8d %10d %12.6f %10d %9.4f\n', s{1}, t, flag, acc, norm(A * x - b), nnz(x), tp);
   end
-  printf('  (tolerances: tolKKT = 1e-9, gap tests off; |x - lsqnonneg| = %.2e)\n\n', norm(x - xl));
+  fprintf('  (tolerances: tolKKT = 1e-9, gap tests off; |x - lsqnonneg| = %.2e)\n\n', norm(x - xl));
 
-  printf('Nearest points of the two class hulls with hullgap (rbf kernel)\n');
+  fprintf('Nearest points of the two class hulls with hullgap (rbf kernel)\n');
   X = d.Xtr; labels = d.ytr(:);
-  n = columns(X);
-  width = sqrt(rows(X));
+  n = size(X, 2);
+  width = sqrt(size(X, 1));
   s = 3 - 2 * labels;                   % +1 for class 1, -1 for class 2
   H = kernel(X, 'rbf', width);
-  H .*= s; H .*= s';                    % (s*s').*K in place: 2*F(alpha) = squared hull distance
+  H = H .* s; H = H .* s';              % (s*s').*K without s*s': 2*F(alpha) = squared hull distance
   c = zeros(n, 1);
-  printf('  %d training examples (%d / %d per class), kernel width %.3f\n', n, sum(labels == 1), sum(labels == 2), width);
-  printf('  %-6s %8s %6s %12s %12s %12s %10s %9s\n', 'solver', 'iters', 'flag', 'access', 'UB - LB', 'distance', 'support', 'time [s]');
+  fprintf('  %d training examples (%d / %d per class), kernel width %.3f\n', n, sum(labels == 1), sum(labels == 2), width);
+  fprintf('  %-6s %8s %6s %12s %12s %12s %10s %9s\n', 'solver', 'iters', 'flag', 'access', 'UB - LB', 'distance', 'support', 'time [s]');
   hull_hist = {};
   for name = {'mdm', 'imdm'}
     tic;
@@ -45,10 +44,10 @@ function files = kmdemo_hull_nnls(d)
     th = toc;
     hist = hull_hist{end};
     gap = hist(2, end) - hist(1, end);
-    printf('  %-6s %8d %6d %12d %12.3e %12.6f %10d %9.4f\n', name{1}, t, flag, acc, gap, ...
+    fprintf('  %-6s %8d %6d %12d %12.3e %12.6f %10d %9.4f\n', name{1}, t, flag, acc, gap, ...
            sqrt(2 * max(hist(2, end), 0)), nnz(alpha), th);
   end
-  printf('  (access = n*(3 + 2t) for mdm and n*(4 + 2t) for imdm: two columns of H per iteration)\n');
+  fprintf('  (access = n*(3 + 2t) for mdm and n*(4 + 2t) for imdm: two columns of H per iteration)\n');
 
   files = {kmdemo_picture(d, 'hull_nnls_convergence', @() draw_convergence(nnls_hist, hull_hist), [1000 500])};
   files{end + 1} = kmdemo_picture(d, 'hullgap_hulls', @() draw_hulls());
@@ -63,7 +62,7 @@ function draw_convergence(nnls_hist, hull_hist)
     [hists, names, heading] = panels{p, :};
     h = [];
     for k = 1:2
-      t = 1:columns(hists{k}) - 1;
+      t = 1:size(hists{k}, 2) - 1;
       h(end + 1) = semilogx(t, hists{k}(2, 2:end), '-', 'color', colors(k, :), 'linewidth', 1.5);
       hold on;
       h(end + 1) = semilogx(t, hists{k}(1, 2:end), '--', 'color', colors(k, :), 'linewidth', 1.5);
@@ -88,7 +87,7 @@ function draw_hulls()
   labels = [ones(1, 25), 2 * ones(1, 25)]';
   s = 3 - 2 * labels;
   H = X' * X;
-  H .*= s; H .*= s';
+  H = H .* s; H = H .* s';
   alpha = hullgap(H, zeros(50, 1), labels, 'imdm', 1e6, 1e-12, 1e-12, Inf, 0);
   p1 = X(:, labels == 1) * alpha(labels == 1);
   p2 = X(:, labels == 2) * alpha(labels == 2);

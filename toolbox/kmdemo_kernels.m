@@ -21,10 +21,10 @@ function files = kmdemo_kernels(d)
     'sigmoid', [1 / dim, -1],  @(G, D) tanh(G / dim - 1)};
   D = sq' + sq - 2 * G;
 
-  printf('Kernel evaluation on %d examples of dimension %d\n', n, dim);
-  printf('  %-8s %-12s %10s %10s %12s %12s\n', 'kernel', 'argument', 'min K', 'max K', '|K - ref|', '|diag - ref|');
+  fprintf('Kernel evaluation on %d examples of dimension %d\n', n, dim);
+  fprintf('  %-8s %-12s %10s %10s %12s %12s\n', 'kernel', 'argument', 'min K', 'max K', '|K - ref|', '|diag - ref|');
   worst = 0;
-  for k = 1:rows(kernels)
+  for k = 1:size(kernels, 1)
     [name, arg, formula] = kernels{k, :};
     K = kernel(X, name, arg);
     ref = formula(G, D);
@@ -32,7 +32,7 @@ function files = kmdemo_kernels(d)
     dd = max(abs(selfsim(X, name, arg) - diag(ref)));
     scale = max(1, max(abs(ref(:))));
     worst = max([worst, dK / scale, dd / scale]);
-    printf('  %-8s %-12s %10.4g %10.4g %12.2e %12.2e\n', name, mat2str(arg, 3), min(K(:)), max(K(:)), dK, dd);
+    fprintf('  %-8s %-12s %10.4g %10.4g %12.2e %12.2e\n', name, mat2str(arg, 3), min(K(:)), max(K(:)), dK, dd);
   end
 
   % A projection onto two kernel expansions over the first 20 examples.
@@ -43,10 +43,10 @@ function files = kmdemo_kernels(d)
   ref = b + A' * exp(-(sum(S.^2, 1)' + sq - 2 * S' * X) / (2 * width^2));
   dY = max(abs(Y(:) - ref(:)));
   worst = max(worst, dY);
-  printf('  featmap: %d x %d projection onto 20 expansion vectors, |Y - ref| = %.2e\n', rows(Y), columns(Y), dY);
+  fprintf('  featmap: %d x %d projection onto 20 expansion vectors, |Y - ref| = %.2e\n', size(Y, 1), size(Y, 2), dY);
   if worst < 1e-10
-    printf('  All kernel results agree with the vectorised formulas.\n');
+    fprintf('  All kernel results agree with the vectorised formulas.\n');
   else
-    printf('  WARNING: a kernel result differs from its vectorised formula by %.2e.\n', worst);
+    fprintf('  WARNING: a kernel result differs from its vectorised formula by %.2e.\n', worst);
   end
 end

@@ -19,26 +19,26 @@ function files = kmdemo_multiclass(d)
   X = raw(:, 1:end-1)';
   X = (X - mean(X, 2)) ./ std(X, 0, 2);
   labels = raw(:, end)' + 1;          % cultivars 0, 1, 2 -> 1, 2, 3
-  test = mod(1:columns(X), 4) == 0;
+  test = mod(1:size(X, 2), 4) == 0;
   Xtr = X(:, ~test); ytr = labels(~test);
   Xte = X(:, test); yte = labels(test);
 
   sigma = 2; C = 10;
-  printf('Three classes: wine data, %d wines of 3 cultivars, %d features (standardised); %d for training, %d held out\n', ...
-         columns(X), rows(X), columns(Xtr), columns(Xte));
+  fprintf('Three classes: wine data, %d wines of 3 cultivars, %d features (standardised); %d for training, %d held out\n', ...
+         size(X, 2), size(X, 1), size(Xtr, 2), size(Xte, 2));
   t0 = tic();
   model = kmtrain(Xtr, ytr, 'rbf', sigma, C, 'probability', true);
   secs = toc(t0);
   [pred, ~, prob] = kmpredict(model, Xte);
-  printf('  kmtrain rbf sigma=%g C=%g, 3 pair machines with sigmoids: %d support vectors, %.3f s\n', ...
-         sigma, C, columns(model.sv), secs);
-  printf('  held-out accuracy %.1f%%; mean probability of the true cultivar %.3f\n', 100 * mean(pred == yte), ...
+  fprintf('  kmtrain rbf sigma=%g C=%g, 3 pair machines with sigmoids: %d support vectors, %.3f s\n', ...
+         sigma, C, size(model.sv, 2), secs);
+  fprintf('  held-out accuracy %.1f%%; mean probability of the true cultivar %.3f\n', 100 * mean(pred == yte), ...
          mean(prob(sub2ind(size(prob), yte, 1:numel(yte)))));
   confusion = accumarray([yte(:), pred(:)], 1, [3 3]);
-  printf('  confusion matrix (rows: true cultivar, columns: predicted)\n');
-  printf('  %10s %6d %6d %6d\n', '', 0:2);
+  fprintf('  confusion matrix (rows: true cultivar, columns: predicted)\n');
+  fprintf('  %10s %6d %6d %6d\n', '', 0:2);
   for c = 1:3
-    printf('  %10s %6d %6d %6d\n', sprintf('cultivar %d', c - 1), confusion(c, :));
+    fprintf('  %10s %6d %6d %6d\n', sprintf('cultivar %d', c - 1), confusion(c, :));
   end
 
   feats = [7 10];

@@ -10,7 +10,13 @@ function file = kmdemo_picture(d, name, draw, pixels)
 
   file = '';
   to_file = ~isempty(d.outdir);
-  if ~to_file && ~have_window_system()
+  in_octave = exist('OCTAVE_VERSION', 'builtin') ~= 0;
+  if in_octave
+    screen = have_window_system();
+  else
+    screen = usejava('awt');   % false under -nodisplay
+  end
+  if ~to_file && ~screen
     return;
   end
   if nargin < 4
@@ -20,14 +26,17 @@ function file = kmdemo_picture(d, name, draw, pixels)
   % figure; PNG output never needs Ghostscript.
   quiet = [warning('off', 'Octave:gnuplot-graphics'), warning('off', 'print:nogs')];
   restore = onCleanup(@() warning(quiet));
-  visible = {'off', 'on'}{1 + ~to_file};
+  visible = 'on';
+  if to_file
+    visible = 'off';
+  end
   fig = figure('visible', visible, 'position', [100 100 pixels]);
   draw();
   if to_file
     file = fullfile(d.outdir, [name '.png']);
     % At 72 dots per inch the fonts keep their point size in pixels.
     set(fig, 'paperunits', 'inches', 'paperposition', [0 0 pixels / 72]);
-    if strcmp(get(fig, '__graphics_toolkit__'), 'gnuplot')
+    if in_octave && strcmp(get(fig, '__graphics_toolkit__'), 'gnuplot')
       print(fig, '-dpngcairo', '-r72', file);
     else
       print(fig, '-dpng', '-r72', file);

@@ -15,19 +15,19 @@ function files = kmdemo_svm_qp(d)
   y = 3 - 2 * d.ytr(:);
   n = numel(y);
   H = kernel(d.Xtr, 'rbf', sigma);
-  H .*= y; H .*= y';                    % (y*y').*K in place, without an n x n temporary
+  H = H .* y; H = H .* y';              % (y*y').*K without forming y*y'
   f = -ones(n, 1);
   x0 = zeros(n, 1);
 
-  printf('SVM dual on %d training examples (rbf, sigma = %g, C = %g, tolKKT = %g)\n', n, sigma, C, tolKKT);
-  printf('  %-22s %14s %10s %14s %8s %9s\n', 'solver', 'objective', 'iter', 'access', 'flag', 'time [s]');
-  row = @(name, a, flag, t, acc, secs) printf('  %-22s %14.6f %10d %14d %8d %9.3f\n', name, ...
+  fprintf('SVM dual on %d training examples (rbf, sigma = %g, C = %g, tolKKT = %g)\n', n, sigma, C, tolKKT);
+  fprintf('  %-22s %14s %10s %14s %8s %9s\n', 'solver', 'objective', 'iter', 'access', 'flag', 'time [s]');
+  row = @(name, a, flag, t, acc, secs) fprintf('  %-22s %14.6f %10d %14d %8d %9.3f\n', name, ...
                                               0.5 * a' * H * a - sum(a), t, acc, flag, secs);
 
   tic;
   [a, flag, t, acc] = pairstep(H, f, y, 0, x0, C * ones(n, 1), x0, f, Inf, tolKKT, 0);
   row('pairstep (with bias)', a, flag, t, acc, toc);
-  printf('    |y''*a| = %.2e, support vectors: %d, at C: %d\n', abs(y' * a), nnz(a > 0), nnz(a == C));
+  fprintf('    |y''*a| = %.2e, support vectors: %d, at C: %d\n', abs(y' * a), nnz(a > 0), nnz(a == C));
 
   names = {'sca', 'scas', 'scamv'};
   hists = cell(1, 3);
@@ -40,9 +40,9 @@ function files = kmdemo_svm_qp(d)
   tic;
   [alpha, bias, nsv, kercnt] = seqtrain(d.Xtr, d.ytr, 'rbf', sigma, C, 1e-3, tolKKT);
   secs = toc;
-  printf('  %-22s %14.6f %10s %14d %8s %9.3f   (access: kernel evaluations)\n', ...
+  fprintf('  %-22s %14.6f %10s %14d %8s %9.3f   (access: kernel evaluations)\n', ...
          'seqtrain (with bias)', 0.5 * alpha' * H * alpha - sum(alpha), '-', kercnt, '-', secs);
-  printf('  The bias-free problem drops y''*a = 0, so its minimum is lower or equal.\n');
+  fprintf('  The bias-free problem drops y''*a = 0, so its minimum is lower or equal.\n');
   files = {kmdemo_picture(d, 'boxqp_convergence', @() draw_convergence(names, hists, n, sigma, C))};
 end
 
@@ -52,7 +52,7 @@ function draw_convergence(names, hists, n, sigma, C)
   h = [];
   labels = {};
   for k = 1:2
-    t = 1:columns(hists{k}) - 1;
+    t = 1:size(hists{k}, 2) - 1;
     h(end + 1) = semilogx(t, hists{k}(1, 2:end), '-', 'color', colors(k, :), 'linewidth', 1.5);
     hold on;
     h(end + 1) = semilogx(t, hists{k}(2, 2:end), '--', 'color', colors(k, :), 'linewidth', 1.5);

@@ -11,8 +11,8 @@ function [acc, best] = kmgrid(X, labels, Cs, widths, folds, procs)
 %     widths  the rbf widths sigma to try (positive).
 %     folds   number of folds k, 2 <= k <= n (default 5).
 %     procs   processes that train the folds side by side, at most k
-%             (default: one per core); more than one needs the parallel
-%             package, without it the folds run one after the other.
+%             (default: one per core); in Octave more than one needs the
+%             parallel package, without it the folds run one after the other.
 %
 %   Results:
 %     acc     numel(Cs) x numel(widths): acc(i,j) is the fraction of the n
@@ -34,11 +34,14 @@ function [acc, best] = kmgrid(X, labels, Cs, widths, folds, procs)
 %
 %   Spreading the work: with the parallel package (Debian: octave-parallel)
 %   the folds run in separate processes through parcellfun, otherwise one
-%   after the other; both give the identical table.  To use several machines,
+%   after the other; in MATLAB they run in a parfor loop, on the workers of a
+%   pool when there is one.  All give the identical table.  To use several machines,
 %   give each a part of Cs or widths and join the tables: the parts equal the
 %   matching rows and columns of the whole table.
 %
 %   Messages:
+%     kmgrid: usage: [acc, best] = kmgrid(X, labels, Cs, widths [, folds
+%             [, procs]])   (fewer than four arguments)
 %     kmgrid: X must be a real double matrix with finite values.
 %     kmgrid: labels must hold n values, each a class number 1, 2, ..., m.
 %     kmgrid: the grid is empty: Cs and widths need at least one value each.
@@ -55,13 +58,13 @@ function [acc, best] = kmgrid(X, labels, Cs, widths, folds, procs)
 %   See also SEQTRAIN, FEATMAP.
 
   if nargin < 4 || nargin > 6
-    print_usage();
+    error('kmgrid: usage: [acc, best] = kmgrid(X, labels, Cs, widths [, folds [, procs]])');
   end
   if ~isnumeric(X) || ~isa(X, 'double') || ~isreal(X) || issparse(X) || isempty(X) ...
      || ~all(isfinite(X(:)))
     error('kmgrid: X must be a real double matrix with finite values.');
   end
-  n = columns(X);
+  n = size(X, 2);
   if ~isnumeric(labels) || ~isreal(labels) || numel(labels) ~= n ...
      || ~all(isfinite(labels(:)) & labels(:) >= 1 & labels(:) == fix(labels(:)))
     error('kmgrid: labels must hold n values, each a class number 1, 2, ..., m.');
@@ -79,7 +82,11 @@ function [acc, best] = kmgrid(X, labels, Cs, widths, folds, procs)
     error('kmgrid: folds must be an integer from 2 to the number of examples (%d).', n);
   end
   if nargin < 6
-    procs = nproc();
+    if exist('OCTAVE_VERSION', 'builtin')
+      procs = nproc();
+    else
+      procs = feature('numcores');
+    end
   elseif ~is_count(procs) || procs < 1
     error('kmgrid: procs must be a positive integer.');
   end
@@ -103,7 +110,14 @@ function [acc, best] = kmgrid(X, labels, Cs, widths, folds, procs)
   % A function file, not a subfunction: the worker processes look it up by name.
   work = @(f) kmgrid_fold(X, labels, fold == f, Cs, widths, f);
   procs = min(procs, folds);
-  if procs > 1 && parallel_loaded()
+  in_octave = exist('OCTAVE_VERSION', 'builtin') ~= 0;
+  if procs > 1 && ~in_octave
+    % Workers of a pool when there is one, else the loop runs here.
+    counts = cell(1, folds);
+    parfor (f = 1:folds, procs)
+      counts{f} = work(f);
+    end
+  elseif procs > 1 && parallel_loaded()
     counts = parcellfun(procs, work, num2cell(1:folds), 'UniformOutput', false, 'VerboseLevel', 0);
   else
     counts = arrayfun(work, 1:folds, 'UniformOutput', false);
@@ -111,7 +125,8 @@ function [acc, best] = kmgrid(X, labels, Cs, widths, folds, procs)
   acc = sum(cat(3, counts{:}), 3) / n;
 
   [i, j] = find(acc == max(acc(:)));
-  best = sortrows([Cs(i)', widths(j)'], [1 -2])(1, :);
+  ranked = sortrows([Cs(i)', widths(j)'], [1 -2]);
+  best = ranked(1, :);
 end
 
 function ok = parallel_loaded()

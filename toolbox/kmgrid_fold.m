@@ -10,6 +10,8 @@ function correct = kmgrid_fold(X, labels, test, Cs, widths, seed)
 %   the arguments and calls it once per fold, in this process or in worker
 %   processes.
 %
+%   Internal helper of KMGRID; not meant to be called directly.
+%
 %   See also KMGRID.
 
   setenv('SEQTRAIN_SEED', sprintf('%d', seed));

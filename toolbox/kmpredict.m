@@ -29,6 +29,8 @@ function [pred, dec, prob] = kmpredict(model, X)
 %            The class of highest probability can differ from pred.
 %
 %   Messages:
+%     kmpredict: usage: [pred, dec, prob] = kmpredict(model, X)   (fewer than
+%                two arguments)
 %     kmpredict: model must be the struct kmtrain returns.
 %     kmpredict: model has no field NAME.
 %     kmpredict: model.labels must hold at least two distinct finite values
@@ -57,21 +59,21 @@ function [pred, dec, prob] = kmpredict(model, X)
 %   See also KMTRAIN, FEATMAP, SEQTRAIN.
 
   if nargin ~= 2
-    print_usage();
+    error('kmpredict: usage: [pred, dec, prob] = kmpredict(model, X)');
   end
   m = check_model(model);
   if ~isnumeric(X) || ~isa(X, 'double') || ~isreal(X) || issparse(X) || isempty(X) ...
      || ~all(isfinite(X(:)))
     error('kmpredict: X must be a real double matrix with finite values.');
   end
-  if rows(X) ~= rows(model.sv)
-    error('kmpredict: X must have %d rows, as the training data.', rows(model.sv));
+  if size(X, 1) ~= size(model.sv, 1)
+    error('kmpredict: X must have %d rows, as the training data.', size(model.sv, 1));
   end
   if nargout > 2 && isempty(model.sigmoid)
     error('kmpredict: the model has no sigmoids for probabilities: train it with kmtrain(..., ''probability'', true).');
   end
 
-  n = columns(X);
+  n = size(X, 2);
   if isempty(model.coef)
     dec = repmat(model.bias, 1, n);   % no support vector: featmap needs one
   else
@@ -115,7 +117,7 @@ function m = check_model(model)
   end
   m = numel(labels);
   P = m * (m - 1) / 2;
-  nsv = columns(model.sv);
+  nsv = size(model.sv, 2);
   if ~finite_real(model.coef) || ~isequal(size(model.coef), [nsv P])
     error('kmpredict: model.coef must be %d x %d (support vectors x class pairs) with finite values.', nsv, P);
   end
@@ -147,27 +149,27 @@ function p = couple(r, pairs, m)
   % Q is only semi-definite (singular when the pairs agree exactly), but
   % Q + e*e' is positive definite and (Q + e*e')*q = e gives q = p/(1 + lambda),
   % so elimination without pivoting is stable; it runs on all examples at once.
-  n = columns(r);
+  n = size(r, 2);
   a = pairs(:, 1);
   b = pairs(:, 2);
   A = ones(m * m, n);
   off = 1 - r .* (1 - r);
   A(sub2ind([m m], a, b), :) = off;
   A(sub2ind([m m], b, a), :) = off;
-  first = sparse(a, 1:rows(pairs), 1, m, rows(pairs));
-  second = sparse(b, 1:rows(pairs), 1, m, rows(pairs));
+  first = sparse(a, 1:size(pairs, 1), 1, m, size(pairs, 1));
+  second = sparse(b, 1:size(pairs, 1), 1, m, size(pairs, 1));
   A(sub2ind([m m], 1:m, 1:m), :) = 1 + first * (1 - r) .^ 2 + second * r .^ 2;
   A = reshape(A, m, m, n);
   q = ones(m, 1, n);
   for k = 1:m - 1
     below = k + 1:m;
     factor = A(below, k, :) ./ A(k, k, :);
-    A(below, below, :) -= factor .* A(k, below, :);
-    q(below, 1, :) -= factor .* q(k, 1, :);
+    A(below, below, :) = A(below, below, :) - factor .* A(k, below, :);
+    q(below, 1, :) = q(below, 1, :) - factor .* q(k, 1, :);
   end
   for k = m:-1:1
     q(k, 1, :) = (q(k, 1, :) - sum(A(k, k + 1:m, :) .* permute(q(k + 1:m, 1, :), [2 1 3]), 2)) ./ A(k, k, :);
   end
   p = reshape(q, m, n);
-  p ./= sum(p, 1);
+  p = p ./ sum(p, 1);
 end

@@ -6,11 +6,15 @@ function kmseed_restore(value)
 %   restore = onCleanup(@() kmseed_restore(getenv('SEQTRAIN_SEED'))) taken
 %   before they set it.
 %
+%   Internal helper of KMGRID and KMTRAIN; not meant to be called directly.
+%
 %   See also KMGRID, KMTRAIN, SEQTRAIN.
 
-  if isempty(value)
+  if ~isempty(value)
+    setenv('SEQTRAIN_SEED', value);
+  elseif exist('unsetenv')
     unsetenv('SEQTRAIN_SEED');
   else
-    setenv('SEQTRAIN_SEED', value);
+    setenv('SEQTRAIN_SEED', '');   % older MATLAB: an empty value reads as unset
   end
 end

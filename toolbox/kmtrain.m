@@ -54,6 +54,8 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %   regularised targets (N+ + 1)/(N+ + 2) and 1/(N- + 2).
 %
 %   Messages:
+%     kmtrain: usage: model = kmtrain(X, labels, ker, arg, C [, eps, tol]
+%              [, 'probability', true])   (fewer than five arguments)
 %     kmtrain: X must be a real double matrix with finite values.
 %     kmtrain: labels must hold n (N) finite real numbers.
 %     kmtrain: labels hold one class only (L); at least two are needed.
@@ -75,7 +77,7 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %   See also KMPREDICT, SEQTRAIN, FEATMAP, KMGRID.
 
   if nargin < 5
-    print_usage();
+    error('kmtrain: usage: model = kmtrain(X, labels, ker, arg, C [, eps, tol] [, ''probability'', true])');
   end
   named = find(cellfun(@ischar, varargin), 1);
   if isempty(named)
@@ -90,7 +92,7 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
      || ~all(isfinite(X(:)))
     error('kmtrain: X must be a real double matrix with finite values.');
   end
-  n = columns(X);
+  n = size(X, 2);
   if ~(isnumeric(labels) || islogical(labels)) || ~isreal(labels) || numel(labels) ~= n || ~all(isfinite(labels(:)))
     error('kmtrain: labels must hold n (%d) finite real numbers.', n);
   end
@@ -112,7 +114,7 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
   end
 
   pairs = nchoosek(1:m, 2);
-  P = rows(pairs);
+  P = size(pairs, 1);
   rows_of = cell(P, 1);
   values_of = cell(P, 1);
   bias = zeros(P, 1);
@@ -227,7 +229,7 @@ function AB = fit_sigmoid(f, positive)
         value = trial_value;
         break;
       end
-      s /= 2;
+      s = s / 2;
     end
     if s < 1e-10
       break;  % no descent left in floating point

@@ -16,10 +16,10 @@
 %             distance 2147483647 or more, or at a NaN distance, is never
 %             chosen; a query with no neighbour at all gets NaN.
 %
-% The queries of one call are shared over all cores (OpenMP); to limit it, set
-% OMP_NUM_THREADS before starting Octave (OMP_NUM_THREADS=1 when running many
-% calls side by side).  The result is the same, bit for bit, on any number of
-% cores and any processor.
+%   The queries of one call are shared over all cores (OpenMP); to limit it, set
+%   OMP_NUM_THREADS before starting Octave (OMP_NUM_THREADS=1 when running many
+%   calls side by side).  The result is the same, bit for bit, on any number of
+%   cores and any processor.
 %
 %   Messages: "Dimension of training and testing data differs.",
 %   "Incorrect number of input arguments.", "Not enough memory for error

@@ -1,39 +1,39 @@
 % SELFSIM  Diagonal of a kernel matrix: k(x_i, x_i) for every example.
 %
-% Usage:
-%   d = selfsim(data, ker, arg)
+%   Usage:
+%     d = selfsim(data, ker, arg)
 %
-% Arguments:
-%   data   d x n real matrix, one example per column.
-%   ker    kernel identifier: 'linear', 'poly', 'rbf' or 'sigmoid'.
-%   arg    kernel argument, as for KERNEL.
+%   Arguments:
+%     data   d x n real matrix, one example per column.
+%     ker    kernel identifier: 'linear', 'poly', 'rbf' or 'sigmoid'.
+%     arg    kernel argument, as for KERNEL.
 %
-% Results:
-%   d      n x 1 with d(i) = k(data(:,i), data(:,i)), the diagonal of
-%          kernel(data, ker, arg) without the rest of the matrix:
-%          ||x_i||^2 for 'linear', (||x_i||^2 + arg(2))^arg(1) for 'poly',
-%          1 for 'rbf' (NaN when arg(1) = 0), tanh(arg(1)*||x_i||^2 + arg(2))
-%          for 'sigmoid'.  Exactly one result is returned.
+%   Results:
+%     d      n x 1 with d(i) = k(data(:,i), data(:,i)), the diagonal of
+%            kernel(data, ker, arg) without the rest of the matrix:
+%            ||x_i||^2 for 'linear', (||x_i||^2 + arg(2))^arg(1) for 'poly',
+%            1 for 'rbf' (NaN when arg(1) = 0), tanh(arg(1)*||x_i||^2 + arg(2))
+%            for 'sigmoid'.  Exactly one result is returned.
 %
-% The work of one call is shared over all cores (OpenMP); to limit it, set
-% OMP_NUM_THREADS before starting Octave (OMP_NUM_THREADS=1 when running many
-% calls side by side).  The result is the same, bit for bit, on any number of
-% cores and any processor.
+%   The work of one call is shared over all cores (OpenMP); to limit it, set
+%   OMP_NUM_THREADS before starting Octave (OMP_NUM_THREADS=1 when running many
+%   calls side by side).  The result is the same, bit for bit, on any number of
+%   cores and any processor.
 %
-% Messages:
-%   selfsim: Improper number of input arguments.
-%   selfsim: Input data must be a real matrix.
-%   selfsim: Improper kernel identifier.
-%   selfsim: Sparse input data is not supported.
-%   selfsim: Kernel argument must be a real array of at least 1 value.   ('rbf')
-%   selfsim: Kernel argument must be a real array of at least 2 values.  ('poly', 'sigmoid')
-%   selfsim: Not enough memory.                    (no room for the result)
+%   Messages:
+%     selfsim: Improper number of input arguments.
+%     selfsim: Input data must be a real matrix.
+%     selfsim: Improper kernel identifier.
+%     selfsim: Sparse input data is not supported.
+%     selfsim: Kernel argument must be a real array of at least 1 value.   ('rbf')
+%     selfsim: Kernel argument must be a real array of at least 2 values.  ('poly', 'sigmoid')
+%     selfsim: Not enough memory.                    (no room for the result)
 %
-% Example:
-%   X = randn(3, 6);
-%   d = selfsim(X, 'poly', [2 1]);   % 6 x 1, equal to diag(kernel(X, 'poly', [2 1]))
+%   Example:
+%     X = randn(3, 6);
+%     d = selfsim(X, 'poly', [2 1]);   % 6 x 1, equal to diag(kernel(X, 'poly', [2 1]))
 %
-% See also KERNEL, FEATMAP.
+%   See also KERNEL, FEATMAP.
 
 %!shared X
 %! X = [1 0 3 -2; 2 -1 0.5 4; 0 1 1 -1];

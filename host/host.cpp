@@ -22,7 +22,12 @@ struct mxArray_tag {
   std::vector<uint16_t> u16; // uint16 class
   std::vector<unsigned char> bytes;  // other numeric classes, logical, cell, struct
   double* owned = nullptr;   // storage handed over with mxSetPr, used instead of re
-  ~mxArray_tag() { std::free(owned); }
+  std::vector<std::string> field_names;  // struct class: fields of every element,
+  std::vector<mxArray*> fields;          // element-major, owned
+  ~mxArray_tag() {
+    std::free(owned);
+    for (mxArray* f : fields) delete f;
+  }
 };
 
 namespace host {
@@ -372,6 +377,31 @@ void mxSetPr(mxArray* a, double* pr) {
   if (auto* c = current()) c->blocks.erase(pr);
   std::free(a->owned);
   a->owned = pr;
+}
+mxArray* mxCreateLogicalScalar(bool v) {
+  mxArray* a = host::new_array(mxLOGICAL_CLASS, 1, 1);
+  a->bytes[0] = v;
+  if (auto* c = current()) c->arrays.insert(a);
+  return a;
+}
+mxArray* mxCreateStructMatrix(mwSize m, mwSize n, int nfields, const char** names) {
+  mxArray* a = host::new_array(mxSTRUCT_CLASS, m, n);
+  a->field_names.assign(names, names + nfields);
+  a->fields.assign(m * n * nfields, nullptr);
+  if (auto* c = current()) c->arrays.insert(a);
+  return a;
+}
+void mxSetFieldByNumber(mxArray* a, mwIndex i, int k, mxArray* value) {
+  // The value now belongs to the struct.
+  if (auto* c = current()) c->arrays.erase(value);
+  mxArray*& slot = a->fields[i * a->field_names.size() + k];
+  delete slot;
+  slot = value;
+}
+mxArray* mxGetField(const mxArray* a, mwIndex i, const char* name) {
+  for (size_t k = 0; k < a->field_names.size(); ++k)
+    if (a->field_names[k] == name) return a->fields[i * a->field_names.size() + k];
+  return nullptr;
 }
 void mxSetM(mxArray* a, mwSize m) { a->m = m; }
 void mxSetN(mxArray* a, mwSize n) { a->n = n; }

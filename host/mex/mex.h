@@ -62,6 +62,10 @@ double mxGetInf(void);
 double mxGetNaN(void);
 
 mxArray *mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity flag);
+mxArray *mxCreateLogicalScalar(bool v);
+mxArray *mxCreateStructMatrix(mwSize m, mwSize n, int nfields, const char **names);
+void mxSetFieldByNumber(mxArray *a, mwIndex i, int k, mxArray *value);
+mxArray *mxGetField(const mxArray *a, mwIndex i, const char *name);
 void mxDestroyArray(mxArray *a);
 void mxSetPr(mxArray *a, double *pr);
 void mxSetM(mxArray *a, mwSize m);

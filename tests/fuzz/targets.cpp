@@ -27,6 +27,21 @@ const strings one_data_set = strings{"Input data must be a real matrix.", "Impro
                              kernel_arg;
 const strings qp_frame = {"Incorrect number of input arguments.", "Matrix H mast be squared.",
                           "Matrix H must be a real full double matrix."};
+// The checks the trainers share, in their order.
+const strings training_call = {
+    "Not enough input arguments.", "Input X must be a real matrix.", "Input I must be a real vector.",
+    "Improper kernel identifier.", "Improper input argument C.", "Improper argument C.",
+    "Input eps must be a scalar.", "Input tol must be a scalar.", "Input Alpha must be a vector.",
+    "Input bias must be a scalar.", "Input X must be a real full double matrix.",
+    "Input X must not contain NaN or Inf.",
+    "Input I must be a real full double vector with one label per column of X.",
+    "Input I must not contain NaN or Inf.", "Input I must hold only labels 1 and 2.",
+    "Input C must be a real full double vector.", "Input C must not contain NaN or Inf.",
+    "Input C must not be negative.", "Kernel argument must not contain NaN or Inf.",
+    "Inputs eps and tol must be finite.",
+    "Input Alpha must be a real full double vector with one value per column of X.",
+    "Input Alpha must not contain NaN or Inf.", "Input bias must be finite.",
+    "Input Alpha must lie between 0 and C for every example."};
 const strings solver_name = {"Solver must be a string.", "Unknown QP solver identifier!"};
 
 const target targets[] = {
@@ -43,19 +58,10 @@ const target targets[] = {
          one_data_set},
     {"selfsim", 3, 1, 1, {}, strings{"Improper number of input arguments."} + one_data_set},
     {"seqtrain", 9, 6, 2, {{4, bound::box}, {5, bound::tolerance}, {6, bound::tolerance}},
-     strings{"Not enough input arguments.", "Input X must be a real matrix.", "Input I must be a real vector.",
-             "Improper kernel identifier.", "Improper input argument C.", "Improper argument C.",
-             "Input eps must be a scalar.", "Input tol must be a scalar.", "Input Alpha must be a vector.",
-             "Input bias must be a scalar.",
-             "Input X must be a real full double matrix.", "Input X must not contain NaN or Inf.",
-             "Input I must be a real full double vector with one label per column of X.",
-             "Input I must not contain NaN or Inf.", "Input I must hold only labels 1 and 2.",
-             "Input C must be a real full double vector.",
-             "Input C must not contain NaN or Inf.", "Input C must not be negative.",
-             "Kernel argument must not contain NaN or Inf.", "Inputs eps and tol must be finite.",
-             "Input Alpha must be a real full double vector with one value per column of X.",
-             "Input Alpha must not contain NaN or Inf.", "Input bias must be finite.",
-             "Input Alpha must lie between 0 and C for every example."} +
+     training_call + kernel_arg},
+    {"dualtrain", 9, 7, 1, {{4, bound::box}, {6, bound::tolerance}},
+     training_call +
+         strings{"Input Alpha must balance the classes: sum(Alpha(I == 1)) must equal sum(Alpha(I == 2))."} +
          kernel_arg},
     {"lintrain", 5, 6, 0, {{2, bound::box}, {3, bound::tolerance}, {4, bound::tolerance}},
      {"Incorrect number of input arguments.", "Not enough output arguments.",

@@ -1,0 +1,268 @@
+#include "column_cache.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "args.h"
+#include "lanes.h"
+#include "mex.h"
+
+namespace {
+
+long round_to_lanes(long count) { return lane_blocks(count) * lanes; }
+
+// Lane blocks of the column of one example against the packed positions, a
+// piece of column_piece blocks at a time.
+constexpr long column_piece = 8;
+
+struct column_job {
+  kernel_spec k;
+  const double* packed;
+  const double* x;
+  long first_block, end;  // positions first_block * lanes .. end - 1
+  double* out;            // out[t] for those positions
+
+  template <vector_unit unit>
+  [[gnu::always_inline]] void run(long piece) const {
+    constexpr int B = tile_size<unit>;
+    const double* const x1[1] = {x};
+    const bool distance = sums_distance(k);
+    const long last = lane_blocks(end);
+    const long from = first_block + piece * column_piece;
+    for (long k0 = from; k0 < from + column_piece && k0 < last; k0 += B) {
+      const double* blocks[B];
+      for (int b = 0; b < B; ++b) blocks[b] = packed + (k0 + b < last ? k0 + b : k0) * lanes * k.dim;
+      double sum[B][1][lanes];
+      kernel_sums<unit>(blocks, x1, k.dim, distance, sum);
+      for (int b = 0; b < B && k0 + b < last; ++b) {
+        kernel_values_lanes<unit>(k, sum[b][0]);
+        const long t0 = (k0 + b) * lanes;
+        const long m = end - t0 < lanes ? end - t0 : lanes;
+        std::memcpy(out + t0, sum[b][0], m * sizeof(double));
+      }
+    }
+  }
+};
+
+// out[t] = K(x_e, x_m(t)) for from <= t < to (out indexed by position).  The
+// lane block holding `from` is computed whole; positions before `from` in it
+// are written too, with their own values, so callers pass storage that holds
+// them (a slot or a full-length column).
+void compute_column(column_cache& c, long e, long from, long to, double* out) {
+  if (to <= from) return;
+  const long first_block = from / lanes;
+  const long pieces = (lane_blocks(to) - first_block + column_piece - 1) / column_piece;
+  const double work = static_cast<double>(to - first_block * lanes) * (c.kernel.dim + 8);
+  run_pieces(column_job{c.kernel, c.packed, c.kernel.a + e * c.kernel.dim, first_block, to, out}, pieces,
+             threads_for(work, pieces));
+  c.values_computed += to - from;
+}
+
+void unlink(column_cache& c, long e) {
+  if (c.prev[e] >= 0) c.next[c.prev[e]] = c.next[e]; else c.oldest = c.next[e];
+  if (c.next[e] >= 0) c.prev[c.next[e]] = c.prev[e]; else c.newest = c.prev[e];
+}
+
+void link_newest(column_cache& c, long e) {
+  c.prev[e] = c.newest;
+  c.next[e] = -1;
+  if (c.newest >= 0) c.next[c.newest] = e; else c.oldest = e;
+  c.newest = e;
+}
+
+// Slot s within the slabs, at the current slot length.
+double* slot_address(const column_cache& c, long s) {
+  const long per_slab = c.slab_doubles / c.slot_length;
+  auto start = reinterpret_cast<uintptr_t>(c.slabs[s / per_slab]);
+  start = (start + huge_page_bytes - 1) & ~(huge_page_bytes - 1);
+  return reinterpret_cast<double*>(start) + (s % per_slab) * c.slot_length;
+}
+
+// As many slots as the budget holds at the current length (no more than there
+// are examples, nor than the slabs taken hold once memory ran short); none when
+// fewer than two would fit, since a caller may hold two columns at once.
+void set_max_slots(column_cache& c) {
+  const double fit = c.budget_bytes / (static_cast<double>(c.slot_length) * sizeof(double));
+  c.max_slots = fit < c.examples ? static_cast<long>(fit) : c.examples;
+  const long per_slab = c.slab_doubles / c.slot_length;
+  if (c.slabs_capped && c.max_slots > c.slab_count * per_slab) c.max_slots = c.slab_count * per_slab;
+  if (c.max_slots < 2) c.max_slots = 0;
+}
+
+// A slot for a new column: a fresh one while the budget allows (a new slab when
+// the last is full), else the least recently used column's.  -1 when the cache
+// keeps no columns.
+long take_slot(column_cache& c) {
+  if (c.used_slots < c.max_slots) {
+    const long per_slab = c.slab_doubles / c.slot_length;
+    if (c.used_slots == c.slab_count * per_slab) {
+      const size_t bytes = static_cast<size_t>(c.slab_doubles) * sizeof(double);
+      void* block = mxMalloc(bytes + huge_page_bytes);
+      if (block) {
+        c.slabs[c.slab_count++] = block;
+        prefer_huge_pages(slot_address(c, c.used_slots), bytes);
+      } else {
+        c.slabs_capped = true;  // no more memory: the cache keeps what it has
+        set_max_slots(c);
+      }
+    }
+    if (c.used_slots < c.max_slots) {
+      const long s = c.used_slots++;
+      const double bytes = static_cast<double>(c.used_slots) * c.slot_length * sizeof(double);
+      if (bytes > c.peak_bytes) c.peak_bytes = bytes;
+      return s;
+    }
+  }
+  if (c.max_slots < 2) return -1;
+  const long victim = c.oldest;
+  unlink(c, victim);
+  c.column[victim] = nullptr;
+  c.length[victim] = 0;
+  return c.slot_of[victim];
+}
+
+}  // namespace
+
+double column_cache_limit() {
+  const char* text = std::getenv("DUALTRAIN_CACHE_MB");
+  double megabytes = 256;
+  if (text && *text) {
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text, &end);
+    if (*end == '\0' && errno == 0 && v >= 0) megabytes = v;
+  }
+  return megabytes * 1048576.0;
+}
+
+void column_cache_open(column_cache& c, const kernel_spec& kernel, long examples, long positions, long* example_at,
+                       double budget_bytes) {
+  c = column_cache{};
+  c.kernel = kernel;
+  c.positions = positions;
+  c.example_at = example_at;
+  const long dim = kernel.dim;
+  c.packed = take_scratch<double>(static_cast<size_t>(round_to_lanes(positions)) * dim);
+  prefer_huge_pages(c.packed, static_cast<size_t>(round_to_lanes(positions)) * dim * sizeof(double));
+  for (long t = 0; t < positions; ++t) {
+    const double* x = kernel.a + example_at[t] * dim;
+    double* block = c.packed + (t / lanes) * lanes * dim + t % lanes;
+    for (long d = 0; d < dim; ++d) block[d * lanes] = x[d];
+  }
+  c.column = take_scratch<double*>(examples);
+  c.length = take_scratch<long>(examples);
+  c.prev = take_scratch<long>(examples);
+  c.next = take_scratch<long>(examples);
+  c.oldest = c.newest = -1;
+  c.budget_bytes = budget_bytes;
+  c.examples = examples;
+  c.slot_length = round_to_lanes(positions);
+  const long most = 1L << 20;  // 8 MB slabs, or one column where that is longer
+  c.slab_doubles = c.slot_length > most ? c.slot_length : most;
+  set_max_slots(c);
+  c.owner = take_scratch<long>(examples);
+  c.slot_of = take_scratch<long>(examples);
+  const double slab_limit = budget_bytes / (static_cast<double>(c.slab_doubles) * sizeof(double)) + 2;
+  c.slabs = take_scratch<void*>(slab_limit < examples + 2 ? static_cast<size_t>(slab_limit) : examples + 2);
+  for (int w = 0; w < 2; ++w) c.spare[w] = take_scratch<double>(round_to_lanes(positions));
+}
+
+void column_cache_close(column_cache& c) {
+  for (long s = 0; s < c.slab_count; ++s) mxFree(c.slabs[s]);
+  for (double* s : c.spare) mxFree(s);
+  mxFree(c.slabs);
+  mxFree(c.slot_of);
+  mxFree(c.owner);
+  mxFree(c.next);
+  mxFree(c.prev);
+  mxFree(c.length);
+  mxFree(c.column);
+  mxFree(c.packed);
+  c = column_cache{};
+}
+
+const double* column_of(column_cache& c, long e, long count, int which) {
+  ++c.requests;
+  if (double* col = c.column[e]) {
+    unlink(c, e);
+    link_newest(c, e);
+    if (c.length[e] >= count) {
+      ++c.hits;
+      return col;
+    }
+    compute_column(c, e, c.length[e], count, col);
+    c.length[e] = count;
+    return col;
+  }
+  const long s = take_slot(c);
+  if (s < 0) {
+    compute_column(c, e, 0, count, c.spare[which]);
+    return c.spare[which];
+  }
+  double* col = slot_address(c, s);
+  c.owner[s] = e;
+  c.slot_of[e] = s;
+  c.column[e] = col;
+  c.length[e] = count;
+  link_newest(c, e);
+  compute_column(c, e, 0, count, col);
+  return col;
+}
+
+void column_swap(column_cache& c, long p, long q) {
+  const long dim = c.kernel.dim;
+  double* bp = c.packed + (p / lanes) * lanes * dim + p % lanes;
+  double* bq = c.packed + (q / lanes) * lanes * dim + q % lanes;
+  for (long d = 0; d < dim; ++d) {
+    const double v = bp[d * lanes];
+    bp[d * lanes] = bq[d * lanes];
+    bq[d * lanes] = v;
+  }
+  const long e = c.example_at[p];
+  c.example_at[p] = c.example_at[q];
+  c.example_at[q] = e;
+  for (long s = 0; s < c.used_slots; ++s) {
+    const long owner = c.owner[s];
+    double* col = c.column[owner];
+    if (c.length[owner] > q) {
+      const double v = col[p];
+      col[p] = col[q];
+      col[q] = v;
+    } else if (c.length[owner] > p) {
+      c.length[owner] = p;  // the value for p is not known any more
+    }
+  }
+}
+
+void column_cache_narrow(column_cache& c, long active) {
+  const long wanted = round_to_lanes(active > 0 ? active : 1);
+  if (2 * wanted > c.slot_length) return;
+  // Slot s moves to its address at the shorter length, which is never above
+  // its old one: moved in ascending order, no column overwrites one not moved.
+  const long old_length = c.slot_length;
+  for (long s = 0; s < c.used_slots; ++s) {
+    c.slot_length = old_length;
+    const double* from = slot_address(c, s);
+    c.slot_length = wanted;
+    double* to = slot_address(c, s);
+    const long e = c.owner[s];
+    if (c.length[e] > wanted) c.length[e] = wanted;
+    std::memmove(to, from, c.length[e] * sizeof(double));
+    c.column[e] = to;
+  }
+  c.slot_length = wanted;
+  set_max_slots(c);
+}
+
+void column_cache_widen(column_cache& c) {
+  for (long s = 0; s < c.used_slots; ++s) {
+    c.column[c.owner[s]] = nullptr;
+    c.length[c.owner[s]] = 0;
+  }
+  c.used_slots = 0;
+  c.oldest = c.newest = -1;
+  c.slot_length = round_to_lanes(c.positions);
+  set_max_slots(c);
+}

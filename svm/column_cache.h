@@ -1,0 +1,66 @@
+// Kernel columns of a dual solver: K(x_e, x_m(t)) for an example e against the
+// example m(t) of every position t of the solver's variables, computed on the
+// vector lanes and kept in a cache of bounded size.  Positions are the order in
+// which the solver keeps its variables; it swaps two of them to move a variable
+// out of its active set, and the cache swaps with it.  Every value has the bits
+// of pair_kernel, whether computed now or earlier, so nothing the solver
+// computes depends on the cache.  State lives in the struct: two caches may run
+// side by side.
+#pragma once
+
+#include "kernel_fun.h"
+
+struct column_cache {
+  kernel_spec kernel;      // a = b = the examples
+  long positions;          // variables
+  long* example_at;        // example of each position (the solver's array, swapped here)
+  double* packed;          // the examples of the positions in lane blocks
+
+  // Cached columns, by example: values for positions 0 .. length - 1.
+  double** column;
+  long* length;
+  long* prev;              // least recently used order, -1 ends it
+  long* next;
+  long oldest, newest;
+  long* owner;             // example of each slot
+  long* slot_of;           // slot of each cached example
+  long examples;
+  long slot_length;        // doubles per slot, a multiple of lanes
+  long used_slots, max_slots;
+  double budget_bytes;
+  void** slabs;            // the blocks taken, each holding slab_doubles
+  long slab_count, slab_doubles;
+  bool slabs_capped;       // a slab could not be had: no more are asked for
+  double* spare[2];        // columns for callers when the cache holds fewer than two
+
+  // What it did, for statistics.
+  double values_computed, requests, hits, peak_bytes;
+};
+
+// Bytes a cache may take: DUALTRAIN_CACHE_MB megabytes when that holds a number
+// >= 0 (0 turns the cache off), else 256 megabytes.
+double column_cache_limit();
+
+// A cache over `positions` variables whose examples are example_at (kept by the
+// caller, which must change it only through column_swap), with at most
+// budget_bytes of columns.  Ends the call with "Not enough memory." when its
+// scratch other than the cached columns cannot be had.
+void column_cache_open(column_cache& c, const kernel_spec& kernel, long examples, long positions, long* example_at,
+                       double budget_bytes);
+void column_cache_close(column_cache& c);
+
+// K(x_e, x_m(t)) for t < count: from the cache, completed where it is shorter,
+// or computed into spare[which] when the cache cannot keep it.  The column stays
+// valid until the next request with the same `which` or a later swap; the cache
+// never gives away the slots of the two last requests.
+const double* column_of(column_cache& c, long e, long count, int which);
+
+// Positions p < q change places (example_at too).
+void column_swap(column_cache& c, long p, long q);
+
+// The solver needs positions below `active` only from now on: slots shrink to
+// fit more columns when that halves them.
+void column_cache_narrow(column_cache& c, long active);
+
+// The solver needs every position again: the cache starts empty with full slots.
+void column_cache_widen(column_cache& c);

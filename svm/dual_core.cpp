@@ -1,0 +1,440 @@
+#include "dual_core.h"
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+#include "args.h"
+#include "column_cache.h"
+#include "interrupt.h"
+#include "kernel_batch.h"
+#include "lanes.h"
+#include "mex.h"
+
+namespace {
+
+// Which way a variable may move: up along y (a_t < C_t for y = +1, a_t > 0 for
+// y = -1), down along y, both or neither.
+constexpr long long can_up = 1, can_down = 2;
+
+long long movable(double a, double C, double y) {
+  long long code = 0;
+  if (y > 0 ? a < C : a > 0) code |= can_up;
+  if (y > 0 ? a > 0 : a < C) code |= can_down;
+  return code;
+}
+
+// Best of a scan: the largest (or smallest) value and the first position with it.
+struct best {
+  double value;
+  long at;
+};
+
+// Folds the best of a later group of positions into the best so far.
+// Equal values go to the lower position, so folding lanes or pieces in any
+// grouping gives what one ascending scan with strict comparisons gives.
+void fold_max(best& b, const best& other) {
+  if (other.at >= 0 && (b.at < 0 || other.value > b.value || (other.value == b.value && other.at < b.at))) b = other;
+}
+void fold_min(best& b, const best& other) {
+  if (other.at >= 0 && (b.at < 0 || other.value < b.value || (other.value == b.value && other.at < b.at))) b = other;
+}
+
+// Scans go over pieces of this many positions (whole lane blocks), each with
+// its own results, folded in piece order: the thread count changes nothing.
+constexpr long piece_positions = 4096;
+static_assert(piece_positions % lanes == 0, "pieces are whole lane blocks");
+
+// The solver's variables in position order; the active ones come first.
+struct state {
+  long n, active;
+  double *a, *G, *y, *C, *p, *QD;
+  long long* code;
+  long* var_at;      // the variable at each position
+  long* example_at;  // its example
+  best* piece_best;  // per piece of a scan
+  best* piece_best2;
+  double* piece_max;
+};
+
+// Pass A: after a step, G_t += y_t (K_ti di + K_tj dj) for the active t (di =
+// y_i da_i, dj = y_j da_j); then the first t that can move up with the largest
+// -y_t G_t.
+struct update_pass {
+  state* s;
+  const double *ki, *kj;  // null: no step
+  double di, dj;
+
+  template <vector_unit unit>
+  [[gnu::always_inline]] void run(long piece) const {
+    constexpr int W = unit_width<unit>;
+    typedef typename unit_vector<W>::type vec;
+    typedef typename unit_vector<W>::mask mask;
+    const long from = piece * piece_positions;
+    const long to = from + piece_positions < s->active ? from + piece_positions : s->active;
+    double* const G = s->G;
+    const double* const y = s->y;
+    const long long* const code = s->code;
+    const double inf = HUGE_VAL;
+    vec lane, top, at;
+    for (int l = 0; l < W; ++l) lane[l] = from + l, top[l] = -inf, at[l] = -1;
+    const vec vdi = vec{} + di, vdj = vec{} + dj, none = vec{} - inf;
+    long t = from;
+    for (; t + W <= to; t += W) {
+      vec g, yt;
+      std::memcpy(&g, G + t, sizeof g);
+      std::memcpy(&yt, y + t, sizeof yt);
+      if (ki) {
+        vec u, v;
+        std::memcpy(&u, ki + t, sizeof u);
+        std::memcpy(&v, kj + t, sizeof v);
+        g = g + yt * (u * vdi + v * vdj);
+        std::memcpy(G + t, &g, sizeof g);
+      }
+      mask c;
+      std::memcpy(&c, code + t, sizeof c);
+      const vec value = (c & can_up) != 0 ? -(yt * g) : none;
+      const mask higher = value > top;
+      top = higher ? value : top;
+      at = higher ? lane : at;
+      lane += W;
+    }
+    best b{-inf, -1};
+    for (int l = 0; l < W; ++l) fold_max(b, best{top[l], static_cast<long>(at[l])});
+    best rest{-inf, -1};
+    for (; t < to; ++t) {
+      if (ki) G[t] = G[t] + y[t] * (ki[t] * di + kj[t] * dj);
+      const double value = -(y[t] * G[t]);
+      if ((code[t] & can_up) && value > rest.value) rest = best{value, t};
+    }
+    fold_max(b, rest);
+    s->piece_best[piece] = b;
+  }
+};
+
+// Pass B: with i chosen (its -y_i G_i is m), the t that can move down with
+// -y_t G_t < m giving the largest second-order decrease b^2 / (K_ii + K_tt -
+// 2 K_it), b = m + y_t G_t (the first of them with the smallest -b^2/quad);
+// and the largest y_t G_t of those that can move down, for the gap.
+struct pair_pass {
+  state* s;
+  const double* ki;
+  double m, qd_i;
+
+  template <vector_unit unit>
+  [[gnu::always_inline]] void run(long piece) const {
+    constexpr int W = unit_width<unit>;
+    typedef typename unit_vector<W>::type vec;
+    typedef typename unit_vector<W>::mask mask;
+    const long from = piece * piece_positions;
+    const long to = from + piece_positions < s->active ? from + piece_positions : s->active;
+    const double* const G = s->G;
+    const double* const y = s->y;
+    const double* const QD = s->QD;
+    const long long* const code = s->code;
+    const double inf = HUGE_VAL, tau = 1e-12;
+    vec lane, low, at, top;
+    for (int l = 0; l < W; ++l) lane[l] = from + l, low[l] = inf, at[l] = -1, top[l] = -inf;
+    const vec vm = vec{} + m, vqd = vec{} + qd_i, vtau = vec{} + tau, none = vec{} + inf;
+    long t = from;
+    for (; t + W <= to; t += W) {
+      vec g, yt, k, qd;
+      std::memcpy(&g, G + t, sizeof g);
+      std::memcpy(&yt, y + t, sizeof yt);
+      std::memcpy(&k, ki + t, sizeof k);
+      std::memcpy(&qd, QD + t, sizeof qd);
+      mask c;
+      std::memcpy(&c, code + t, sizeof c);
+      const mask down = (c & can_down) != 0;
+      const vec yg = yt * g;
+      top = (down & (yg > top)) != 0 ? yg : top;
+      const vec b = vm + yg;
+      vec quad = vqd + qd - 2 * k;
+      quad = quad > 0 ? quad : vtau;
+      const vec obj = (down & (b > 0)) != 0 ? -(b * b) / quad : none;
+      const mask lower = obj < low;
+      low = lower ? obj : low;
+      at = lower ? lane : at;
+      lane += W;
+    }
+    best b{inf, -1};
+    double most = -inf;
+    for (int l = 0; l < W; ++l) {
+      fold_min(b, best{low[l], static_cast<long>(at[l])});
+      if (top[l] > most) most = top[l];
+    }
+    best rest{inf, -1};
+    for (; t < to; ++t) {
+      if (!(code[t] & can_down)) continue;
+      const double yg = y[t] * G[t];
+      if (yg > most) most = yg;
+      const double bt = m + yg;
+      if (!(bt > 0)) continue;
+      double quad = qd_i + QD[t] - 2 * ki[t];
+      if (!(quad > 0)) quad = tau;
+      const double obj = -(bt * bt) / quad;
+      if (obj < rest.value) rest = best{obj, t};
+    }
+    fold_min(b, rest);
+    s->piece_best2[piece] = b;
+    s->piece_max[piece] = most;
+  }
+};
+
+long pieces_of(long count) { return (count + piece_positions - 1) / piece_positions; }
+
+// Work of a pass over `count` positions, in the units of threads_for.
+int pass_threads(long count) { return threads_for(static_cast<double>(count) * 6, pieces_of(count)); }
+
+// The first position that can move up with the largest -y_t G_t, after the
+// step (ki, kj, di, dj) if ki is given.
+best update_and_choose(state& s, const double* ki, const double* kj, double di, double dj) {
+  const long pieces = pieces_of(s.active);
+  run_pieces(update_pass{&s, ki, kj, di, dj}, pieces, pass_threads(s.active));
+  best b{-HUGE_VAL, -1};
+  for (long q = 0; q < pieces; ++q) fold_max(b, s.piece_best[q]);
+  return b;
+}
+
+// The partner j of i and the largest y_t G_t of those that can move down.
+best choose_partner(state& s, const double* ki, long i, double* most) {
+  const long pieces = pieces_of(s.active);
+  run_pieces(pair_pass{&s, ki, -(s.y[i] * s.G[i]), s.QD[i]}, pieces, pass_threads(s.active));
+  best b{HUGE_VAL, -1};
+  *most = -HUGE_VAL;
+  for (long q = 0; q < pieces; ++q) {
+    fold_min(b, s.piece_best2[q]);
+    if (s.piece_max[q] > *most) *most = s.piece_max[q];
+  }
+  return b;
+}
+
+// G_t = p_t + y_t sum_s (y_s a_s) K(x_m(s), x_m(t)) for positions from .. n - 1,
+// the sum over the positions s with a_s > 0 in ascending order.
+void gradient_from_scratch(state& s, const kernel_spec& kernel, long from, double* kernel_values) {
+  const long count = s.n - from;
+  if (count <= 0) return;
+  long nsv = 0;
+  for (long t = 0; t < s.n; ++t) nsv += s.a[t] > 0;
+  if (nsv == 0) {
+    for (long t = from; t < s.n; ++t) s.G[t] = s.p[t];
+    return;
+  }
+  const long dim = kernel.dim;
+  auto* points = take_scratch<double>(static_cast<size_t>(count) * dim);
+  auto* vectors = take_scratch<double>(static_cast<size_t>(nsv) * dim);
+  auto* coef = take_scratch<double>(nsv);
+  auto* sums = take_scratch<double>(count);
+  for (long t = 0; t < count; ++t)
+    std::memcpy(points + t * dim, kernel.a + s.example_at[from + t] * dim, dim * sizeof(double));
+  for (long t = 0, k = 0; t < s.n; ++t)
+    if (s.a[t] > 0) {
+      std::memcpy(vectors + k * dim, kernel.a + s.example_at[t] * dim, dim * sizeof(double));
+      coef[k++] = s.y[t] * s.a[t];
+    }
+  const double zero = 0;
+  fill_projection(kernel_spec{kernel.type, kernel.arg, points, vectors, dim}, sums, coef, &zero, count, nsv, 1);
+  for (long t = 0; t < count; ++t) s.G[from + t] = s.p[from + t] + s.y[from + t] * sums[t];
+  *kernel_values += static_cast<double>(count) * nsv;
+  mxFree(sums);
+  mxFree(coef);
+  mxFree(vectors);
+  mxFree(points);
+}
+
+void swap_positions(state& s, column_cache& cache, long p, long q) {
+  for (double* v : {s.a, s.G, s.y, s.C, s.p, s.QD}) {
+    const double x = v[p];
+    v[p] = v[q];
+    v[q] = x;
+  }
+  const long long c = s.code[p];
+  s.code[p] = s.code[q];
+  s.code[q] = c;
+  const long v = s.var_at[p];
+  s.var_at[p] = s.var_at[q];
+  s.var_at[q] = v;
+  column_swap(cache, p, q);  // example_at too
+}
+
+// Whether variable t, at a bound, cannot be chosen while the largest -y G of
+// those that can move up is up_max and the largest y G of those that can move
+// down is down_max.
+bool shrinkable(const state& s, long t, double up_max, double down_max) {
+  const double g = s.G[t];
+  if (s.a[t] >= s.C[t]) return s.y[t] > 0 ? -g > up_max : -g > down_max;
+  if (s.a[t] <= 0) return s.y[t] > 0 ? g > down_max : g > up_max;
+  return false;
+}
+
+// The largest -y G of the active t that can move up, and y G of those that can
+// move down.
+void extremes(const state& s, double* up_max, double* down_max) {
+  *up_max = *down_max = -HUGE_VAL;
+  for (long t = 0; t < s.active; ++t) {
+    const double yg = s.y[t] * s.G[t];
+    if ((s.code[t] & can_up) && -yg > *up_max) *up_max = -yg;
+    if ((s.code[t] & can_down) && yg > *down_max) *down_max = yg;
+  }
+}
+
+}  // namespace
+
+long long dual_iteration_limit(long n) { return 100LL * n > 10000000 ? 100LL * n : 10000000; }
+
+dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
+  const long n = problem.n;
+  dual_result r{};
+  state s{};
+  s.n = s.active = n;
+  s.a = take_scratch<double>(n);
+  s.G = take_scratch<double>(n);
+  s.y = take_scratch<double>(n);
+  s.C = take_scratch<double>(n);
+  s.p = take_scratch<double>(n);
+  s.QD = take_scratch<double>(n);
+  s.code = take_scratch<long long>(n);
+  s.var_at = take_scratch<long>(n);
+  s.example_at = take_scratch<long>(n);
+  const long pieces = pieces_of(n);
+  s.piece_best = take_scratch<best>(pieces);
+  s.piece_best2 = take_scratch<best>(pieces);
+  s.piece_max = take_scratch<double>(pieces);
+  for (long t = 0; t < n; ++t) {
+    s.a[t] = a[t];
+    s.y[t] = problem.y[t];
+    s.C[t] = problem.C[t];
+    s.p[t] = problem.p[t];
+    s.var_at[t] = t;
+    s.example_at[t] = problem.example[t];
+    s.code[t] = movable(a[t], s.C[t], s.y[t]);
+  }
+  auto* diagonal = take_scratch<double>(problem.examples);
+  fill_diagonal(problem.kernel, diagonal, problem.examples);
+  r.kernel_values += problem.examples;
+  for (long t = 0; t < n; ++t) s.QD[t] = diagonal[s.example_at[t]];
+  mxFree(diagonal);
+
+  column_cache cache;
+  column_cache_open(cache, problem.kernel, problem.examples, n, s.example_at, problem.cache_bytes);
+  gradient_from_scratch(s, problem.kernel, 0, &r.kernel_values);
+
+  const long long limit = dual_iteration_limit(n);
+  const long shrink_every = n < 1000 ? n : 1000;
+  long counter = shrink_every;
+  bool unshrunk = false;
+  best i = update_and_choose(s, nullptr, nullptr, 0, 0);
+  for (;;) {
+    double down_max = -HUGE_VAL;
+    best j{HUGE_VAL, -1};
+    const double* ki = nullptr;
+    if (i.at >= 0) {
+      ki = column_of(cache, s.example_at[i.at], s.active, 0);
+      j = choose_partner(s, ki, i.at, &down_max);
+    }
+    r.gap = i.at >= 0 ? i.value + down_max : -HUGE_VAL;
+    if (j.at < 0 || r.gap <= problem.tol) {
+      if (s.active == n) break;
+      // Optimal on the active variables: all of them again, and on if that
+      // is not optimal, shrinking after the next step.
+      gradient_from_scratch(s, problem.kernel, s.active, &r.kernel_values);
+      s.active = n;
+      if (s.active > cache.slot_length) column_cache_widen(cache);
+      counter = 1;
+      i = update_and_choose(s, nullptr, nullptr, 0, 0);
+      continue;
+    }
+    if (r.iterations >= limit) {
+      r.capped = true;
+      mexPrintf("Training stopped after %lld iterations without meeting tol.\n", r.iterations);
+      break;
+    }
+    if (r.iterations % 16 == 0) check_interrupt();
+    ++r.iterations;
+
+    // The step along a_i += y_i d, a_j -= y_j d, which keeps y'a.
+    const long pi = i.at, pj = j.at;
+    const double* kj = column_of(cache, s.example_at[pj], s.active, 1);
+    const double b = -(s.y[pi] * s.G[pi]) + s.y[pj] * s.G[pj];
+    double quad = s.QD[pi] + s.QD[pj] - 2 * ki[pj];
+    if (!(quad > 0)) quad = 1e-12;
+    const double room_i = s.y[pi] > 0 ? s.C[pi] - s.a[pi] : s.a[pi];
+    const double room_j = s.y[pj] > 0 ? s.a[pj] : s.C[pj] - s.a[pj];
+    double d = b / quad;
+    if (d > room_i) d = room_i;
+    if (d > room_j) d = room_j;
+    double ai = s.a[pi] + s.y[pi] * d, aj = s.a[pj] - s.y[pj] * d;
+    // A step to a bound lands on it exactly.
+    if (d == room_i) ai = s.y[pi] > 0 ? s.C[pi] : 0;
+    if (d == room_j) aj = s.y[pj] > 0 ? 0 : s.C[pj];
+    const double di = s.y[pi] * (ai - s.a[pi]), dj = s.y[pj] * (aj - s.a[pj]);
+    s.a[pi] = ai;
+    s.a[pj] = aj;
+    s.code[pi] = movable(ai, s.C[pi], s.y[pi]);
+    s.code[pj] = movable(aj, s.C[pj], s.y[pj]);
+    i = update_and_choose(s, ki, kj, di, dj);
+
+    if (--counter == 0) {
+      counter = shrink_every;
+      double up_most, down_most;
+      extremes(s, &up_most, &down_most);
+      // Close to the end, every variable comes back once with its gradient
+      // made anew, so that no variable shrunk early stays wrongly at its bound.
+      if (!unshrunk && up_most + down_most <= 10 * problem.tol) {
+        unshrunk = true;
+        gradient_from_scratch(s, problem.kernel, s.active, &r.kernel_values);
+        s.active = n;
+        extremes(s, &up_most, &down_most);
+      }
+      for (long t = 0; t < s.active; ++t) {
+        if (!shrinkable(s, t, up_most, down_most)) continue;
+        for (--s.active; s.active > t; --s.active)
+          if (!shrinkable(s, s.active, up_most, down_most)) {
+            swap_positions(s, cache, t, s.active);
+            break;
+          }
+      }
+      if (s.active > cache.slot_length) column_cache_widen(cache);
+      column_cache_narrow(cache, s.active);
+      i = update_and_choose(s, nullptr, nullptr, 0, 0);
+    }
+  }
+
+  // The solution by variable, and what it is worth.
+  double free_sum = 0, upper = HUGE_VAL, lower = -HUGE_VAL;
+  long free_count = 0;
+  for (long t = 0; t < n; ++t) {
+    const long v = s.var_at[t];
+    a[v] = s.a[t];
+    G[v] = s.G[t];
+    r.objective += s.a[t] * (s.G[t] + s.p[t]) / 2;
+    const double yg = s.y[t] * s.G[t];
+    if (!(s.C[t] > 0)) continue;  // a variable that cannot move says nothing of rho
+    if (s.a[t] > 0 && s.a[t] < s.C[t]) {
+      free_sum += yg;
+      ++free_count;
+    } else if ((s.a[t] <= 0) == (s.y[t] > 0)) {
+      if (yg < upper) upper = yg;  // a_t may only grow along y_t
+    } else {
+      if (yg > lower) lower = yg;
+    }
+  }
+  if (free_count > 0)
+    r.rho = free_sum / free_count;
+  else if (std::isfinite(upper) && std::isfinite(lower))
+    r.rho = (upper + lower) / 2;
+  else
+    r.rho = std::isfinite(upper) ? upper : std::isfinite(lower) ? lower : 0;
+  r.kernel_values += cache.values_computed;
+  r.column_requests = cache.requests;
+  r.column_hits = cache.hits;
+  r.peak_cache_bytes = cache.peak_bytes;
+  column_cache_close(cache);
+  for (void* block : {static_cast<void*>(s.piece_max), static_cast<void*>(s.piece_best2),
+                      static_cast<void*>(s.piece_best), static_cast<void*>(s.example_at), static_cast<void*>(s.var_at),
+                      static_cast<void*>(s.code), static_cast<void*>(s.QD), static_cast<void*>(s.p),
+                      static_cast<void*>(s.C), static_cast<void*>(s.y), static_cast<void*>(s.G),
+                      static_cast<void*>(s.a)})
+    mxFree(block);
+  return r;
+}

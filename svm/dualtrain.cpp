@@ -1,0 +1,75 @@
+// [Alpha, bias, nsv, kercnt, trnerr, margin, stats] = dualtrain(X, I, ker, arg, C, eps, tol, Alpha, bias)
+// Kernel SVM training with second-order working pairs, shrinking and a kernel
+// column cache: the two-class dual on the general dual solver.
+#include <cmath>
+
+#include "args.h"
+#include "column_cache.h"
+#include "dual_core.h"
+#include "kernel_fun.h"
+#include "mex.h"
+#include "train_args.h"
+
+namespace {
+
+mxArray* statistics(const dual_result& r) {
+  const char* names[] = {"iterations", "gap", "objective", "kernel_values", "column_requests", "column_hits",
+                         "cache_peak_mb", "capped"};
+  const double values[] = {static_cast<double>(r.iterations), r.gap, r.objective, r.kernel_values,
+                           r.column_requests, r.column_hits, r.peak_cache_bytes / 1048576.0};
+  mxArray* s = mxCreateStructMatrix(1, 1, 8, names);
+  for (int k = 0; k < 7; ++k) mxSetFieldByNumber(s, 0, k, scalar_result(values[k]));
+  mxSetFieldByNumber(s, 0, 7, mxCreateLogicalScalar(r.capped));
+  return s;
+}
+
+}  // namespace
+
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  const training_call call = read_training_call(nrhs, prhs);
+  const long n = call.n;
+  auto* y = take_scratch<double>(n);
+  auto* p = take_scratch<double>(n);
+  auto* example = take_scratch<long>(n);
+  double balance = 0, total = 0;
+  for (long t = 0; t < n; ++t) {
+    y[t] = 3 - 2 * call.labels[t];
+    p[t] = -1;
+    example[t] = t;
+    if (call.alpha) balance += y[t] * call.alpha[t], total += call.alpha[t];
+  }
+  // The pair steps keep y'a; a start off it would train another machine.
+  if (call.alpha && !(std::fabs(balance) <= 1e-8 * (total > 1 ? total : 1)))
+    mexErrMsgTxt("Input Alpha must balance the classes: sum(Alpha(I == 1)) must equal sum(Alpha(I == 2)).");
+
+  plhs[0] = mxCreateDoubleMatrix(n, 1, mxREAL);
+  double* a = mxGetPr(plhs[0]);
+  if (call.alpha)
+    for (long t = 0; t < n; ++t) a[t] = call.alpha[t];
+  auto* G = take_scratch<double>(n);
+  const dual_problem problem{kernel_spec{static_cast<kernel_type>(call.ker), call.arg, call.X, call.X, call.dim},
+                             n, n, example, y, p, call.C, call.tol, column_cache_limit()};
+  const dual_result r = solve_dual(problem, a, G);
+
+  // Everything else comes from the gradient: sum_s a_s y_s K(x_s, x_t) = y_t (G_t + 1).
+  const double bias = -r.rho;
+  long nsv = 0, errors = 0;
+  double aQa = 0;
+  for (long t = 0; t < n; ++t) {
+    nsv += a[t] > 0;
+    const double f = y[t] * (G[t] + 1) + bias;
+    errors += y[t] > 0 ? f < 0 : f >= 0;
+    aQa += a[t] * (G[t] + 1);
+  }
+  if (nlhs >= 2) plhs[1] = scalar_result(bias);
+  if (nlhs >= 3) plhs[2] = scalar_result(static_cast<double>(nsv));
+  if (nlhs >= 4) plhs[3] = scalar_result(r.kernel_values);
+  if (nlhs >= 5) plhs[4] = scalar_result(static_cast<double>(errors) / n);
+  if (nlhs >= 6) plhs[5] = scalar_result(aQa > 0 ? 1 / std::sqrt(aQa) : mxGetInf());
+  if (nlhs >= 7) plhs[6] = statistics(r);
+  mxFree(G);
+  mxFree(call.C);
+  mxFree(example);
+  mxFree(p);
+  mxFree(y);
+}

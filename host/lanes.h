@@ -41,6 +41,13 @@ inline void pack_lanes(double* packed, const double* data, long dim, long count)
 // (block, example) accumulators of a tile it keeps in registers.
 template <vector_unit unit>
 constexpr int unit_width = unit == vector_unit::avx512 ? 8 : unit == vector_unit::avx2 ? 4 : 2;
+// The width of code that compares or selects (a < b, m ? a : b).  A job's body
+// is compiled before it is inlined into its unit's code, and there a comparison
+// of 512-bit vectors yields a mask of the other kind, so it is done lane by
+// lane; comparisons of 256-bit vectors keep to vector instructions on both
+// units with them.
+template <vector_unit unit>
+constexpr int compare_width = unit == vector_unit::portable ? 2 : 4;
 template <vector_unit unit>
 constexpr int tile_size = unit == vector_unit::avx512 ? 4 : unit == vector_unit::avx2 ? 2 : 1;
 
@@ -114,7 +121,9 @@ template <vector_unit unit, int B, int R>
 }
 
 // job.run<unit>(piece) compiled for each unit.  The AVX-512 unit is used only
-// where the processor also has fused multiply-add (see machine.cpp).
+// where the processor also has fused multiply-add and the DQ, VL and BW
+// extensions, without which comparisons of vectors are done lane by lane (see
+// machine.cpp).
 template <class Job>
 void run_portable(const Job& job, long piece) {
   job.template run<vector_unit::portable>(piece);
@@ -125,7 +134,7 @@ template <class Job>
   job.template run<vector_unit::avx2>(piece);
 }
 template <class Job>
-[[gnu::target("avx512f,fma")]] void run_avx512(const Job& job, long piece) {
+[[gnu::target("avx512f,avx512dq,avx512vl,avx512bw,fma")]] void run_avx512(const Job& job, long piece) {
   job.template run<vector_unit::avx512>(piece);
 }
 #endif

@@ -16,7 +16,10 @@ vector_unit selected_vector_unit() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
-    unit = __builtin_cpu_supports("avx512f") ? vector_unit::avx512 : vector_unit::avx2;
+    unit = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                   __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw")
+               ? vector_unit::avx512
+               : vector_unit::avx2;
 #endif
   if (const char* limit = std::getenv("KERNELBOX_VECTOR")) {
     if (std::strcmp(limit, "off") == 0) unit = vector_unit::portable;

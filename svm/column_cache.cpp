@@ -60,6 +60,54 @@ void compute_column(column_cache& c, long e, long from, long to, double* out) {
   c.values_computed += to - from;
 }
 
+// Sums over expansion examples for four lane blocks of positions: out[t] =
+// the sum over q = 0 .. count - 1 in this order of coef[q] K(x_ex[q], x_m(t)).
+constexpr int expansion_blocks = 4;
+
+struct expansion_job {
+  kernel_spec k;
+  const double* packed;
+  const long* ex;
+  const double* coef;
+  long count, first_block, end;
+  double* out;
+
+  template <vector_unit unit>
+  [[gnu::always_inline]] void run(long piece) const {
+    constexpr int B = expansion_blocks, W = unit_width<unit>, V = B * lanes / W;
+    typedef typename unit_vector<W>::type vec;
+    const long k0 = first_block + piece * B;
+    const long last = lane_blocks(end);
+    const double* blocks[B];
+    for (int b = 0; b < B; ++b) blocks[b] = packed + (k0 + b < last ? k0 + b : k0) * lanes * k.dim;
+    const bool distance = sums_distance(k);
+    vec acc[V];
+#pragma GCC unroll 16
+    for (int v = 0; v < V; ++v) acc[v] = vec{};
+    for (long q = 0; q < count; ++q) {
+      const double* const x[1] = {k.a + ex[q] * k.dim};
+      double sum[B][1][lanes];
+      kernel_sums<unit>(blocks, x, k.dim, distance, sum);
+      const double c = coef[q];
+#pragma GCC unroll 16
+      for (int b = 0; b < B; ++b) {
+        kernel_values_lanes<unit>(k, sum[b][0]);
+#pragma GCC unroll 16
+        for (int v = 0; v < lanes / W; ++v) {
+          vec y;
+          std::memcpy(&y, sum[b][0] + v * W, sizeof y);
+          acc[b * (lanes / W) + v] = acc[b * (lanes / W) + v] + c * y;
+        }
+      }
+    }
+    for (int b = 0; b < B && k0 + b < last; ++b) {
+      const long t0 = (k0 + b) * lanes;
+      const long m = end - t0 < lanes ? end - t0 : lanes;
+      std::memcpy(out + t0, &acc[b * (lanes / W)], m * sizeof(double));
+    }
+  }
+};
+
 void unlink(column_cache& c, long e) {
   if (c.prev[e] >= 0) c.next[c.prev[e]] = c.next[e]; else c.oldest = c.next[e];
   if (c.next[e] >= 0) c.prev[c.next[e]] = c.prev[e]; else c.newest = c.prev[e];
@@ -167,11 +215,13 @@ void column_cache_open(column_cache& c, const kernel_spec& kernel, long examples
   const double slab_limit = budget_bytes / (static_cast<double>(c.slab_doubles) * sizeof(double)) + 2;
   c.slabs = take_scratch<void*>(slab_limit < examples + 2 ? static_cast<size_t>(slab_limit) : examples + 2);
   for (int w = 0; w < 2; ++w) c.spare[w] = take_scratch<double>(round_to_lanes(positions));
+  c.swaps = take_scratch<long>(2 * static_cast<size_t>(positions));
 }
 
 void column_cache_close(column_cache& c) {
   for (long s = 0; s < c.slab_count; ++s) mxFree(c.slabs[s]);
   for (double* s : c.spare) mxFree(s);
+  mxFree(c.swaps);
   mxFree(c.slabs);
   mxFree(c.slot_of);
   mxFree(c.owner);
@@ -211,6 +261,15 @@ const double* column_of(column_cache& c, long e, long count, int which) {
   return col;
 }
 
+void column_expansion(column_cache& c, const long* ex, const double* coef, long count, long from, double* out) {
+  const long first_block = from / lanes;
+  const long pieces = (lane_blocks(c.positions) - first_block + expansion_blocks - 1) / expansion_blocks;
+  const double work = static_cast<double>(c.positions - first_block * lanes) * count * (c.kernel.dim + 8);
+  run_pieces(expansion_job{c.kernel, c.packed, ex, coef, count, first_block, c.positions, out}, pieces,
+             threads_for(work, pieces));
+  c.values_computed += static_cast<double>(c.positions - from) * count;
+}
+
 void column_swap(column_cache& c, long p, long q) {
   const long dim = c.kernel.dim;
   double* bp = c.packed + (p / lanes) * lanes * dim + p % lanes;
@@ -223,21 +282,44 @@ void column_swap(column_cache& c, long p, long q) {
   const long e = c.example_at[p];
   c.example_at[p] = c.example_at[q];
   c.example_at[q] = e;
-  for (long s = 0; s < c.used_slots; ++s) {
-    const long owner = c.owner[s];
-    double* col = c.column[owner];
-    if (c.length[owner] > q) {
-      const double v = col[p];
-      col[p] = col[q];
-      col[q] = v;
-    } else if (c.length[owner] > p) {
-      c.length[owner] = p;  // the value for p is not known any more
-    }
-  }
+  c.swaps[2 * c.swap_count] = p;
+  c.swaps[2 * c.swap_count + 1] = q;
+  ++c.swap_count;
 }
 
-void column_cache_narrow(column_cache& c, long active) {
+void column_cache_reshape(column_cache& c, long active) {
   const long wanted = round_to_lanes(active > 0 ? active : 1);
+  if (wanted > c.slot_length) {
+    // Longer than a slot: the cache starts anew with full slots.
+    for (long s = 0; s < c.used_slots; ++s) {
+      c.column[c.owner[s]] = nullptr;
+      c.length[c.owner[s]] = 0;
+    }
+    c.used_slots = 0;
+    c.oldest = c.newest = -1;
+    c.slot_length = round_to_lanes(c.positions);
+    c.swap_count = 0;
+    set_max_slots(c);
+    return;
+  }
+  // The swaps, column by column: each column is read once, in its own memory.
+  for (long s = 0; s < c.used_slots; ++s) {
+    const long e = c.owner[s];
+    double* col = c.column[e];
+    long length = c.length[e];
+    for (long k = 0; k < c.swap_count; ++k) {
+      const long p = c.swaps[2 * k], q = c.swaps[2 * k + 1];
+      if (length > q) {
+        const double v = col[p];
+        col[p] = col[q];
+        col[q] = v;
+      } else if (length > p) {
+        length = p;  // the value for p is not known any more
+      }
+    }
+    c.length[e] = length;
+  }
+  c.swap_count = 0;
   if (2 * wanted > c.slot_length) return;
   // Slot s moves to its address at the shorter length, which is never above
   // its old one: moved in ascending order, no column overwrites one not moved.
@@ -253,16 +335,5 @@ void column_cache_narrow(column_cache& c, long active) {
     c.column[e] = to;
   }
   c.slot_length = wanted;
-  set_max_slots(c);
-}
-
-void column_cache_widen(column_cache& c) {
-  for (long s = 0; s < c.used_slots; ++s) {
-    c.column[c.owner[s]] = nullptr;
-    c.length[c.owner[s]] = 0;
-  }
-  c.used_slots = 0;
-  c.oldest = c.newest = -1;
-  c.slot_length = round_to_lanes(c.positions);
   set_max_slots(c);
 }

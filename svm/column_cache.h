@@ -32,6 +32,8 @@ struct column_cache {
   long slab_count, slab_doubles;
   bool slabs_capped;       // a slab could not be had: no more are asked for
   double* spare[2];        // columns for callers when the cache holds fewer than two
+  long* swaps;             // position pairs swapped since the last reshape
+  long swap_count;
 
   // What it did, for statistics.
   double values_computed, requests, hits, peak_bytes;
@@ -55,12 +57,16 @@ void column_cache_close(column_cache& c);
 // never gives away the slots of the two last requests.
 const double* column_of(column_cache& c, long e, long count, int which);
 
-// Positions p < q change places (example_at too).
+// out[t] = sum over q < count, in this order, of coef[q] K(x_ex[q], x_m(t)) for
+// the positions t from `from` on; out is indexed by position and may be
+// written from the start of the lane block holding `from`.  Never cached.
+void column_expansion(column_cache& c, const long* ex, const double* coef, long count, long from, double* out);
+
+// Positions p < q change places (example_at and the packed examples at once,
+// the cached columns at the next column_cache_reshape).
 void column_swap(column_cache& c, long p, long q);
 
-// The solver needs positions below `active` only from now on: slots shrink to
-// fit more columns when that halves them.
-void column_cache_narrow(column_cache& c, long active);
-
-// The solver needs every position again: the cache starts empty with full slots.
-void column_cache_widen(column_cache& c);
+// After swaps, the solver needs positions below `active` only: the swaps reach
+// the cached columns, and slots shrink to fit more columns when that halves
+// them, or grow to full length (the cache starting anew) when active is longer.
+void column_cache_reshape(column_cache& c, long active);

@@ -52,6 +52,9 @@ struct state {
   long long* code;
   long* var_at;      // the variable at each position
   long* example_at;  // its example
+  long* sv_example;  // the gradient made anew: examples and coefficients of the sum
+  double* sv_coef;
+  double* sums;      // by position
   best* piece_best;  // per piece of a scan
   best* piece_best2;
   double* piece_max;
@@ -67,7 +70,7 @@ struct update_pass {
 
   template <vector_unit unit>
   [[gnu::always_inline]] void run(long piece) const {
-    constexpr int W = unit_width<unit>;
+    constexpr int W = compare_width<unit>;
     typedef typename unit_vector<W>::type vec;
     typedef typename unit_vector<W>::mask mask;
     const long from = piece * piece_positions;
@@ -116,6 +119,10 @@ struct update_pass {
 // -y_t G_t < m giving the largest second-order decrease b^2 / (K_ii + K_tt -
 // 2 K_it), b = m + y_t G_t (the first of them with the smallest -b^2/quad);
 // and the largest y_t G_t of those that can move down, for the gap.
+//
+// Divisions would bound this pass, and few t beat the best of their lane so
+// far: a lane divides only where b^2 >= best * quad, with a margin for the
+// rounding of the product, so the choice has the bits of dividing everywhere.
 struct pair_pass {
   state* s;
   const double* ki;
@@ -123,7 +130,7 @@ struct pair_pass {
 
   template <vector_unit unit>
   [[gnu::always_inline]] void run(long piece) const {
-    constexpr int W = unit_width<unit>;
+    constexpr int W = compare_width<unit>;
     typedef typename unit_vector<W>::type vec;
     typedef typename unit_vector<W>::mask mask;
     const long from = piece * piece_positions;
@@ -132,10 +139,11 @@ struct pair_pass {
     const double* const y = s->y;
     const double* const QD = s->QD;
     const long long* const code = s->code;
-    const double inf = HUGE_VAL, tau = 1e-12;
+    const double inf = HUGE_VAL, tau = 1e-12, margin = 1 - 0x1p-50;
     vec lane, low, at, top;
     for (int l = 0; l < W; ++l) lane[l] = from + l, low[l] = inf, at[l] = -1, top[l] = -inf;
     const vec vm = vec{} + m, vqd = vec{} + qd_i, vtau = vec{} + tau, none = vec{} + inf;
+    const mask no_lane = {};
     long t = from;
     for (; t + W <= to; t += W) {
       vec g, yt, k, qd;
@@ -151,10 +159,14 @@ struct pair_pass {
       const vec b = vm + yg;
       vec quad = vqd + qd - 2 * k;
       quad = quad > 0 ? quad : vtau;
-      const vec obj = (down & (b > 0)) != 0 ? -(b * b) / quad : none;
-      const mask lower = obj < low;
-      low = lower ? obj : low;
-      at = lower ? lane : at;
+      const vec bb = b * b;
+      const mask may = down & (b > 0) & (bb >= -low * quad * margin);
+      if (std::memcmp(&may, &no_lane, sizeof may) != 0) {
+        const vec obj = may != 0 ? -bb / quad : none;
+        const mask lower = obj < low;
+        low = lower ? obj : low;
+        at = lower ? lane : at;
+      }
       lane += W;
     }
     best b{inf, -1};
@@ -211,35 +223,20 @@ best choose_partner(state& s, const double* ki, long i, double* most) {
 
 // G_t = p_t + y_t sum_s (y_s a_s) K(x_m(s), x_m(t)) for positions from .. n - 1,
 // the sum over the positions s with a_s > 0 in ascending order.
-void gradient_from_scratch(state& s, const kernel_spec& kernel, long from, double* kernel_values) {
-  const long count = s.n - from;
-  if (count <= 0) return;
-  long nsv = 0;
-  for (long t = 0; t < s.n; ++t) nsv += s.a[t] > 0;
-  if (nsv == 0) {
+void gradient_from_scratch(state& s, column_cache& cache, long from) {
+  if (from >= s.n) return;
+  long count = 0;
+  for (long t = 0; t < s.n; ++t)
+    if (s.a[t] > 0) {
+      s.sv_example[count] = s.example_at[t];
+      s.sv_coef[count++] = s.y[t] * s.a[t];
+    }
+  if (count == 0) {
     for (long t = from; t < s.n; ++t) s.G[t] = s.p[t];
     return;
   }
-  const long dim = kernel.dim;
-  auto* points = take_scratch<double>(static_cast<size_t>(count) * dim);
-  auto* vectors = take_scratch<double>(static_cast<size_t>(nsv) * dim);
-  auto* coef = take_scratch<double>(nsv);
-  auto* sums = take_scratch<double>(count);
-  for (long t = 0; t < count; ++t)
-    std::memcpy(points + t * dim, kernel.a + s.example_at[from + t] * dim, dim * sizeof(double));
-  for (long t = 0, k = 0; t < s.n; ++t)
-    if (s.a[t] > 0) {
-      std::memcpy(vectors + k * dim, kernel.a + s.example_at[t] * dim, dim * sizeof(double));
-      coef[k++] = s.y[t] * s.a[t];
-    }
-  const double zero = 0;
-  fill_projection(kernel_spec{kernel.type, kernel.arg, points, vectors, dim}, sums, coef, &zero, count, nsv, 1);
-  for (long t = 0; t < count; ++t) s.G[from + t] = s.p[from + t] + s.y[from + t] * sums[t];
-  *kernel_values += static_cast<double>(count) * nsv;
-  mxFree(sums);
-  mxFree(coef);
-  mxFree(vectors);
-  mxFree(points);
+  column_expansion(cache, s.sv_example, s.sv_coef, count, from, s.sums);
+  for (long t = from; t < s.n; ++t) s.G[t] = s.p[t] + s.y[t] * s.sums[t];
 }
 
 void swap_positions(state& s, column_cache& cache, long p, long q) {
@@ -296,6 +293,9 @@ dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
   s.code = take_scratch<long long>(n);
   s.var_at = take_scratch<long>(n);
   s.example_at = take_scratch<long>(n);
+  s.sv_example = take_scratch<long>(n);
+  s.sv_coef = take_scratch<double>(n);
+  s.sums = take_scratch<double>(lane_blocks(n) * lanes);
   const long pieces = pieces_of(n);
   s.piece_best = take_scratch<best>(pieces);
   s.piece_best2 = take_scratch<best>(pieces);
@@ -317,7 +317,7 @@ dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
 
   column_cache cache;
   column_cache_open(cache, problem.kernel, problem.examples, n, s.example_at, problem.cache_bytes);
-  gradient_from_scratch(s, problem.kernel, 0, &r.kernel_values);
+  gradient_from_scratch(s, cache, 0);
 
   const long long limit = dual_iteration_limit(n);
   const long shrink_every = n < 1000 ? n : 1000;
@@ -337,9 +337,9 @@ dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
       if (s.active == n) break;
       // Optimal on the active variables: all of them again, and on if that
       // is not optimal, shrinking after the next step.
-      gradient_from_scratch(s, problem.kernel, s.active, &r.kernel_values);
+      gradient_from_scratch(s, cache, s.active);
       s.active = n;
-      if (s.active > cache.slot_length) column_cache_widen(cache);
+      column_cache_reshape(cache, n);
       counter = 1;
       i = update_and_choose(s, nullptr, nullptr, 0, 0);
       continue;
@@ -382,7 +382,7 @@ dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
       // made anew, so that no variable shrunk early stays wrongly at its bound.
       if (!unshrunk && up_most + down_most <= 10 * problem.tol) {
         unshrunk = true;
-        gradient_from_scratch(s, problem.kernel, s.active, &r.kernel_values);
+        gradient_from_scratch(s, cache, s.active);
         s.active = n;
         extremes(s, &up_most, &down_most);
       }
@@ -394,8 +394,7 @@ dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
             break;
           }
       }
-      if (s.active > cache.slot_length) column_cache_widen(cache);
-      column_cache_narrow(cache, s.active);
+      column_cache_reshape(cache, s.active);
       i = update_and_choose(s, nullptr, nullptr, 0, 0);
     }
   }
@@ -431,7 +430,8 @@ dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
   r.peak_cache_bytes = cache.peak_bytes;
   column_cache_close(cache);
   for (void* block : {static_cast<void*>(s.piece_max), static_cast<void*>(s.piece_best2),
-                      static_cast<void*>(s.piece_best), static_cast<void*>(s.example_at), static_cast<void*>(s.var_at),
+                      static_cast<void*>(s.piece_best), static_cast<void*>(s.sums), static_cast<void*>(s.sv_coef),
+                      static_cast<void*>(s.sv_example), static_cast<void*>(s.example_at), static_cast<void*>(s.var_at),
                       static_cast<void*>(s.code), static_cast<void*>(s.QD), static_cast<void*>(s.p),
                       static_cast<void*>(s.C), static_cast<void*>(s.y), static_cast<void*>(s.G),
                       static_cast<void*>(s.a)})

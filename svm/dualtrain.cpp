@@ -65,7 +65,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nlhs >= 3) plhs[2] = scalar_result(static_cast<double>(nsv));
   if (nlhs >= 4) plhs[3] = scalar_result(r.kernel_values);
   if (nlhs >= 5) plhs[4] = scalar_result(static_cast<double>(errors) / n);
-  if (nlhs >= 6) plhs[5] = scalar_result(aQa > 0 ? 1 / std::sqrt(aQa) : mxGetInf());
+  if (nlhs >= 6) plhs[5] = scalar_result(aQa == 0 ? mxGetInf() : 1 / std::sqrt(aQa));
   if (nlhs >= 7) plhs[6] = statistics(r);
   mxFree(G);
   mxFree(call.C);

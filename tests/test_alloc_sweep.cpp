@@ -53,6 +53,11 @@ std::vector<sweep_case> cases() {
        {X, labels, host::text("rbf"), s(1), host::row({1, 10}), s(1e-3), s(1e-3),
         host::column({0, 0.5, 0.5, 0, 0, 0, 0, 0, 0, 0, 0, 0}), s(0)},
        {"Improper kernel identifier.", "Not enough memory.", "Not enough memory for error cache."}},
+      // Three results: kercnt rises where the cache could not be had.
+      {"dualtrain", 3,
+       {X, labels, host::text("rbf"), s(1), host::row({1, 10}), s(1e-3), s(1e-3),
+        host::column({0, 0.5, 0.5, 0, 0, 0, 0, 0, 0, 0, 0, 0}), s(0)},
+       kernel_name},
       {"lintrain", 6, {data(1, 12, 4), labels, s(10), s(1e-3), s(1e-3)}, memory},
       {"neighvote", 1, {data(3, 5, 5), X, labels, s(3)}, {"Not enough memory for error cache."}},
       {"simplexqp", 5, {Hm, fv, s(1), host::uint16s(1, 4, {1, 2, 1, 3}), zeros, s(50), s(0), s(1e-6), s(0)}, memory},

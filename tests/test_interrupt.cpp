@@ -83,6 +83,7 @@ std::vector<Case> cases() {
                     {M(), host::column(f), host::text(solver), s(1e6), s(1e-12), s(1e-12), s(1e-12), s(3)}, 2});
   list.push_back({"lintrain", 6, {host::row(x1), host::row(l1), s(10), s(1e-6), s(1e-6)}, -1});
   list.push_back({"seqtrain", 6, {host::row(x1), host::row(l1), host::text("rbf"), s(1), s(10), s(1e-6), s(1e-6)}, -1});
+  list.push_back({"dualtrain", 6, {host::row(x1), host::row(l1), host::text("rbf"), s(1), s(10), s(1e-6), s(1e-9)}, -1});
   return list;
 }
 

@@ -26,6 +26,7 @@ cases=(
   "simplexqp|simplexqp(H, f, 1e3, uint16(1 + mod(0:n-1, 7)), zeros(n, 1), Inf, -1, -1, 0)|r = simplexqp(eye(2), [-1; -1], 1, uint16([1 1]), [0; 0], 100, 1e-12, 0, 0)|[0.5; 0.5]"
   "lintrain|[a, b] = lintrain(X, I, 10, 0, 0)|[r, b] = lintrain([1 -1], [1 2], 10, 1e-3, 1e-3)|[0.5; 0.5]"
   "seqtrain|[a, b] = seqtrain(X, I, 'rbf', 0.05, 10, 0, 0)|[r, b] = seqtrain([1 -1], [1 2], 'linear', 0, 10)|[0.5; 0.5]"
+  "dualtrain|[a, b] = dualtrain(X, I, 'rbf', 0.05, 10, 0, -1)|[r, b] = dualtrain([1 -1], [1 2], 'linear', 0, 10)|[0.5; 0.5]"
 )
 
 # wait_for PATTERN SECONDS [COUNT]: until the child's output has COUNT lines with PATTERN.

@@ -1,8 +1,9 @@
-function [acc, best] = kmgrid(X, labels, Cs, widths, folds, procs)
-% KMGRID  Chooses C and the rbf width of seqtrain (or kmtrain) by k-fold cross-validation.
+function [acc, best] = kmgrid(X, labels, Cs, widths, varargin)
+% KMGRID  Chooses C and the rbf width of an SVM by k-fold cross-validation.
 %
 %   [acc, best] = kmgrid(X, labels, Cs, widths)
 %   [acc, best] = kmgrid(X, labels, Cs, widths, folds, procs)
+%   [acc, best] = kmgrid(..., 'solver', 'seqtrain')
 %
 %   Arguments:
 %     X       d x n real matrix, one example per column.
@@ -11,16 +12,20 @@ function [acc, best] = kmgrid(X, labels, Cs, widths, folds, procs)
 %     widths  the rbf widths sigma to try (positive).
 %     folds   number of folds k, 2 <= k <= n (default 5).
 %     procs   processes that train the folds side by side, at most k
-%             (default: one per core); in Octave more than one needs the
+%             (default: one per core for a grid expected to take more than
+%             a few seconds, else 1); in Octave more than one needs the
 %             parallel package, without it the folds run one after the other.
+%     'solver', name  the two-class trainer: 'dualtrain' (the default) or
+%             'seqtrain'; with more than two classes kmtrain's 'solver'.
 %
 %   Results:
 %     acc     numel(Cs) x numel(widths): acc(i,j) is the fraction of the n
 %             examples classified correctly while held out, each by
-%             seqtrain(X(:,train), labels(train), 'rbf', widths(j), Cs(i))
-%             trained on the other k - 1 folds (default eps and tol);
-%             with more than two classes by kmpredict(kmtrain(X(:,train),
-%             labels(train), 'rbf', widths(j), Cs(i)), X(:,test)).
+%             dualtrain (or seqtrain)(X(:,train), labels(train), 'rbf',
+%             widths(j), Cs(i)) trained on the other k - 1 folds (default eps
+%             and tol); with more than two classes by kmpredict(kmtrain(
+%             X(:,train), labels(train), 'rbf', widths(j), Cs(i), 'solver',
+%             name), X(:,test)).
 %     best    [C, width] of the highest accuracy; ties go to the smallest C,
 %             then to the largest width (the smoothest machine).
 %
@@ -41,25 +46,32 @@ function [acc, best] = kmgrid(X, labels, Cs, widths, folds, procs)
 %
 %   Messages:
 %     kmgrid: usage: [acc, best] = kmgrid(X, labels, Cs, widths [, folds
-%             [, procs]])   (fewer than four arguments)
+%             [, procs]] [, 'solver', name])   (fewer than four arguments)
 %     kmgrid: X must be a real double matrix with finite values.
 %     kmgrid: labels must hold n values, each a class number 1, 2, ..., m.
 %     kmgrid: the grid is empty: Cs and widths need at least one value each.
 %     kmgrid: Cs and widths must hold positive finite values.
 %     kmgrid: folds must be an integer from 2 to the number of examples (N).
 %     kmgrid: procs must be a positive integer.
+%     kmgrid: options are name/value pairs; the only name is 'solver'
+%             ('dualtrain' or 'seqtrain').
 %     kmgrid: the training part of fold F has no example of class L.
 %
 %   Example:
 %     X = [randn(2,60)+1, randn(2,60)-1];  I = [ones(1,60), 2*ones(1,60)];
 %     [acc, best] = kmgrid(X, I, [0.1 1 10 100], [0.5 1 2 4]);
-%     [alpha, bias] = seqtrain(X, I, 'rbf', best(2), best(1));
+%     [alpha, bias] = dualtrain(X, I, 'rbf', best(2), best(1));
 %
-%   See also SEQTRAIN, FEATMAP.
+%   See also DUALTRAIN, SEQTRAIN, KMTRAIN, FEATMAP.
 
-  if nargin < 4 || nargin > 6
-    error('kmgrid: usage: [acc, best] = kmgrid(X, labels, Cs, widths [, folds [, procs]])');
+  named = find(cellfun(@ischar, varargin), 1);
+  if isempty(named)
+    named = numel(varargin) + 1;
   end
+  if nargin < 4 || named > 3
+    error('kmgrid: usage: [acc, best] = kmgrid(X, labels, Cs, widths [, folds [, procs]] [, ''solver'', name])');
+  end
+  solver = read_options(varargin(named:end));
   if ~isnumeric(X) || ~isa(X, 'double') || ~isreal(X) || issparse(X) || isempty(X) ...
      || ~all(isfinite(X(:)))
     error('kmgrid: X must be a real double matrix with finite values.');
@@ -75,20 +87,25 @@ function [acc, best] = kmgrid(X, labels, Cs, widths, folds, procs)
   if ~positive_values(Cs) || ~positive_values(widths)
     error('kmgrid: Cs and widths must hold positive finite values.');
   end
-  if nargin < 5
+  if named > 1
+    folds = varargin{1};
+  else
     folds = 5;
   end
   if ~is_count(folds) || folds < 2 || folds > n
     error('kmgrid: folds must be an integer from 2 to the number of examples (%d).', n);
   end
-  if nargin < 6
-    if exist('OCTAVE_VERSION', 'builtin')
-      procs = nproc();
-    else
-      procs = feature('numcores');
+  if named > 2
+    procs = varargin{2};
+    if ~is_count(procs) || procs < 1
+      error('kmgrid: procs must be a positive integer.');
     end
-  elseif ~is_count(procs) || procs < 1
-    error('kmgrid: procs must be a positive integer.');
+  elseif numel(Cs) * numel(widths) * folds * n^2 * 3e-9 > 2
+    % Worker processes take about a second to start: only for grids that
+    % are expected to take longer than that many times over.
+    procs = core_count();
+  else
+    procs = 1;
   end
 
   labels = double(labels(:)');
@@ -108,7 +125,7 @@ function [acc, best] = kmgrid(X, labels, Cs, widths, folds, procs)
   caller_seed = getenv('SEQTRAIN_SEED');
   restore = onCleanup(@() kmseed_restore(caller_seed));
   % A function file, not a subfunction: the worker processes look it up by name.
-  work = @(f) kmgrid_fold(X, labels, fold == f, Cs, widths, f);
+  work = @(f) kmgrid_fold(X, labels, fold == f, Cs, widths, f, solver);
   procs = min(procs, folds);
   in_octave = exist('OCTAVE_VERSION', 'builtin') ~= 0;
   if procs > 1 && ~in_octave
@@ -127,6 +144,24 @@ function [acc, best] = kmgrid(X, labels, Cs, widths, folds, procs)
   [i, j] = find(acc == max(acc(:)));
   ranked = sortrows([Cs(i)', widths(j)'], [1 -2]);
   best = ranked(1, :);
+end
+
+function solver = read_options(opts)
+  solver = 'dualtrain';
+  if numel(opts) == 2 && strcmp(opts{1}, 'solver') && ischar(opts{2}) ...
+     && any(strcmp(opts{2}, {'dualtrain', 'seqtrain'}))
+    solver = opts{2};
+  elseif ~isempty(opts)
+    error('kmgrid: options are name/value pairs; the only name is ''solver'' (''dualtrain'' or ''seqtrain'').');
+  end
+end
+
+function n = core_count()
+  if exist('OCTAVE_VERSION', 'builtin')
+    n = nproc();
+  else
+    n = feature('numcores');
+  end
 end
 
 function ok = parallel_loaded()
@@ -192,4 +227,5 @@ end
 %!error <folds must be an integer> kmgrid(X, I, 1, 1, 61)
 %!error <folds must be an integer> kmgrid(X, I, 1, 1, 2.5)
 %!error <procs must be a positive integer> kmgrid(X, I, 1, 1, 5, 0)
+%!error <the only name is 'solver'> kmgrid(X, I, 1, 1, 'solver', 'smo')
 %!error <training part of fold 2 has no example of class 2> kmgrid([1 2 3 4], [1 1 1 2], 1, 1, 2)

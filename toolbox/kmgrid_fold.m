@@ -1,12 +1,13 @@
-function correct = kmgrid_fold(X, labels, test, Cs, widths, seed)
+function correct = kmgrid_fold(X, labels, test, Cs, widths, seed, solver)
 % KMGRID_FOLD  One fold of KMGRID: correct predictions for every (C, width).
 %
-%   correct = kmgrid_fold(X, labels, test, Cs, widths, seed) sets the
-%   environment variable SEQTRAIN_SEED to SEED, trains seqtrain with the rbf
-%   kernel on the examples where TEST is false for each C in Cs and width in
-%   widths, and returns the numel(Cs) x numel(widths) counts of the examples
-%   where TEST is true that the machine classifies correctly (with more than
-%   two classes kmtrain and kmpredict take seqtrain's place).  KMGRID checks
+%   correct = kmgrid_fold(X, labels, test, Cs, widths, seed, solver) sets
+%   the environment variable SEQTRAIN_SEED to SEED, trains SOLVER ('dualtrain'
+%   or 'seqtrain') with the rbf kernel on the examples where TEST is false for
+%   each C in Cs and width in widths, and returns the numel(Cs) x
+%   numel(widths) counts of the examples where TEST is true that the machine
+%   classifies correctly (with more than two classes kmtrain and kmpredict
+%   take its place).  KMGRID checks
 %   the arguments and calls it once per fold, in this process or in worker
 %   processes.
 %
@@ -23,11 +24,11 @@ function correct = kmgrid_fold(X, labels, test, Cs, widths, seed)
   for j = 1:numel(widths)
     for i = 1:numel(Cs)
       if max(labels) > 2
-        pred = kmpredict(kmtrain(Xtr, ltr, 'rbf', widths(j), Cs(i)), X(:, test));
+        pred = kmpredict(kmtrain(Xtr, ltr, 'rbf', widths(j), Cs(i), 'solver', solver), X(:, test));
         correct(i, j) = sum(pred == labels(test));
         continue;
       end
-      [alpha, bias] = seqtrain(Xtr, ltr, 'rbf', widths(j), Cs(i));
+      [alpha, bias] = feval(solver, Xtr, ltr, 'rbf', widths(j), Cs(i));
       f = featmap(X(:, test), alpha .* sign_of, bias, Xtr, 'rbf', widths(j));
       correct(i, j) = sum((f >= 0) == truth);
     end

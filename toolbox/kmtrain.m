@@ -1,9 +1,9 @@
 function model = kmtrain(X, labels, ker, arg, C, varargin)
-% KMTRAIN  Trains a kernel SVM of two or more classes, one seqtrain per class pair.
+% KMTRAIN  Trains a kernel SVM of two or more classes, one machine per class pair.
 %
 %   model = kmtrain(X, labels, ker, arg, C)
 %   model = kmtrain(X, labels, ker, arg, C, eps, tol)
-%   model = kmtrain(..., 'probability', true)
+%   model = kmtrain(..., 'probability', true, 'solver', 'seqtrain')
 %
 %   Arguments:
 %     X       d x n training data, one example per column, finite values.
@@ -14,11 +14,15 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %             'poly' [degree offset], 'rbf' width sigma, 'sigmoid' [gain offset].
 %     C       box bound: a scalar; m values, one per class in ascending label
 %             order (also when m = n); or n values, one per example.
-%     eps, tol  seqtrain's step and KKT tolerances (default 0.001 each).
+%     eps, tol  the trainer's tolerances (default 0.001 each), passed on as
+%             they are: for dualtrain tol is its stopping tolerance.
 %     'probability', true  also fits, for every class pair, Platt's sigmoid
 %             that turns a decision value into the pair's probability, so that
 %             kmpredict can return class probabilities (costs five more
 %             trainings per pair).
+%     'solver', name  the two-class trainer: 'dualtrain' (the default, fast
+%             on large data) or 'seqtrain' (the documented step-by-step
+%             algorithm); both take the same arguments.
 %
 %   Result, a struct:
 %     labels  m x 1 class values, ascending: class c is labels(c).
@@ -35,10 +39,11 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %             1/(1 + exp(A*f + B)) at decision value f; empty without
 %             'probability'.
 %
-%   Machine (a,b) is seqtrain(X(:,i), 1 + (labels(i) == class b), ker, arg,
-%   C, eps, tol) over the examples i of classes a and b, with the bound of
-%   each example taken from C (per class or per example); multipliers of at
-%   most 1e-9 count as 0, as seqtrain's nsv counts them.  Every seqtrain call
+%   Machine (a,b) is dualtrain (or seqtrain)(X(:,i), 1 + (labels(i) == class
+%   b), ker, arg, C, eps, tol) over the examples i of classes a and b, with
+%   the bound of each example taken from C (per class or per example); with
+%   seqtrain, multipliers of at most 1e-9 count as 0, as its nsv counts them.
+%   dualtrain's result depends only on its arguments; every seqtrain call
 %   runs with the environment variable SEQTRAIN_SEED set to the caller's value
 %   when it holds an integer, else to 1 (the caller's value is restored), so
 %   a model depends only on its arguments.
@@ -55,16 +60,17 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %
 %   Messages:
 %     kmtrain: usage: model = kmtrain(X, labels, ker, arg, C [, eps, tol]
-%              [, 'probability', true])   (fewer than five arguments)
+%              [, 'probability', true] [, 'solver', name])   (fewer than
+%              five arguments)
 %     kmtrain: X must be a real double matrix with finite values.
 %     kmtrain: labels must hold n (N) finite real numbers.
 %     kmtrain: labels hold one class only (L); at least two are needed.
 %     kmtrain: C must hold 1, m (M, one per class) or n (N, one per example)
 %              non-negative finite values.
 %     kmtrain: eps and tol are the only positional arguments after C.
-%     kmtrain: options are name/value pairs; the only name is 'probability'
-%              (true or false).
-%   and seqtrain's messages for the kernel, its argument, eps and tol.
+%     kmtrain: options are name/value pairs: 'probability' (true or false)
+%              and 'solver' ('dualtrain' or 'seqtrain').
+%   and the trainer's messages for the kernel, its argument, eps and tol.
 %
 %   Example (the wine data: three cultivars, 13 measurements):
 %     raw = dlmread('data/wine.csv', ',', 1, 0);
@@ -74,17 +80,18 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %     [pred, dec, prob] = kmpredict(model, X(:, test));
 %     accuracy = mean(pred == raw(test, 14)')
 %
-%   See also KMPREDICT, SEQTRAIN, FEATMAP, KMGRID.
+%   See also KMPREDICT, DUALTRAIN, SEQTRAIN, FEATMAP, KMGRID.
 
   if nargin < 5
-    error('kmtrain: usage: model = kmtrain(X, labels, ker, arg, C [, eps, tol] [, ''probability'', true])');
+    error(['kmtrain: usage: model = kmtrain(X, labels, ker, arg, C [, eps, tol] [, ''probability'', true] ' ...
+           '[, ''solver'', name])']);
   end
   named = find(cellfun(@ischar, varargin), 1);
   if isempty(named)
     named = numel(varargin) + 1;
   end
   tolerances = varargin(1:named - 1);
-  probability = read_options(varargin(named:end));
+  [probability, solver] = read_options(varargin(named:end));
   if numel(tolerances) > 2
     error('kmtrain: eps and tol are the only positional arguments after C.');
   end
@@ -130,12 +137,12 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
       Cp = C(in_pair);
     end
     Xp = X(:, in_pair);
-    [alpha, bias(k)] = train_pair(Xp, I, ker, arg, Cp, tolerances);
+    [alpha, bias(k)] = train_pair(solver, Xp, I, ker, arg, Cp, tolerances);
     nz = find(alpha);
     rows_of{k} = in_pair(nz);
     values_of{k} = alpha(nz) .* (3 - 2 * I(nz));
     if probability
-      f = held_out_decisions(Xp, I, ker, arg, Cp, tolerances);
+      f = held_out_decisions(solver, Xp, I, ker, arg, Cp, tolerances);
       sigmoid(k, :) = fit_sigmoid(f, I == 1);
     end
   end
@@ -152,26 +159,46 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
   model.sigmoid = sigmoid(1:P * probability, :);
 end
 
-function probability = read_options(opts)
+function [probability, solver] = read_options(opts)
   probability = false;
-  if numel(opts) == 2 && strcmp(opts{1}, 'probability') && isscalar(opts{2}) ...
-     && (islogical(opts{2}) || (isnumeric(opts{2}) && any(opts{2} == [0 1])))
-    probability = logical(opts{2});
-  elseif ~isempty(opts)
-    error('kmtrain: options are name/value pairs; the only name is ''probability'' (true or false).');
+  solver = 'dualtrain';
+  for k = 1:2:numel(opts)
+    name = opts{k};
+    if k < numel(opts)
+      value = opts{k + 1};
+    end
+    if k == numel(opts) || ~ischar(name)
+      ok = false;
+    elseif strcmp(name, 'probability')
+      ok = isscalar(value) && (islogical(value) || (isnumeric(value) && any(value == [0 1])));
+      if ok
+        probability = logical(value);
+      end
+    elseif strcmp(name, 'solver')
+      ok = ischar(value) && any(strcmp(value, {'dualtrain', 'seqtrain'}));
+      if ok
+        solver = value;
+      end
+    else
+      ok = false;
+    end
+    if ~ok
+      error(['kmtrain: options are name/value pairs: ''probability'' (true or false) and ''solver'' ' ...
+             '(''dualtrain'' or ''seqtrain'').']);
+    end
   end
 end
 
-function [alpha, bias] = train_pair(X, I, ker, arg, Cp, tolerances)
+function [alpha, bias] = train_pair(solver, X, I, ker, arg, Cp, tolerances)
   % Two per-example bounds would be read per class: give them in class order.
   if numel(Cp) == 2
     Cp = [Cp(I == 1); Cp(I == 2)];
   end
-  % Asking for nsv zeroes the multipliers of at most 1e-9, as seqtrain counts them.
-  [alpha, bias, ~] = seqtrain(X, I, ker, arg, Cp, tolerances{:});
+  % Asking for nsv zeroes seqtrain's multipliers of at most 1e-9, as it counts them.
+  [alpha, bias, ~] = feval(solver, X, I, ker, arg, Cp, tolerances{:});
 end
 
-function f = held_out_decisions(X, I, ker, arg, Cp, tolerances)
+function f = held_out_decisions(solver, X, I, ker, arg, Cp, tolerances)
   n = numel(I);
   folds = min(5, n);
   fold = zeros(n, 1);
@@ -189,7 +216,7 @@ function f = held_out_decisions(X, I, ker, arg, Cp, tolerances)
       Ct = Cp(~test);
     end
     Xt = X(:, ~test);
-    [alpha, bias] = train_pair(Xt, It, ker, arg, Ct, tolerances);
+    [alpha, bias] = train_pair(solver, Xt, It, ker, arg, Ct, tolerances);
     % featmap evaluates the kernel for zero coefficients too: support vectors only.
     sv = find(alpha);
     if isempty(sv)

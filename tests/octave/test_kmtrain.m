@@ -41,7 +41,7 @@
 %! end
 
 %!test
-%! % two classes: seqtrain's machine and decision, per-example and per-class
+%! % two classes: the trainer's machine and decision, per-example and per-class
 %! % C, the caller's seed in force and restored
 %! randn('seed', 4);
 %! X = randn(2, 60); L = 5 - 7 * (X(1, :) + 0.5 * randn(1, 60) > 0);   % -2 is class 1
@@ -49,10 +49,12 @@
 %! old = getenv('SEQTRAIN_SEED');
 %! unwind_protect
 %!   setenv('SEQTRAIN_SEED', '31');
-%!   for c = 1:numel(Cs)
-%!     [a, b, ~] = seqtrain(X, 1 + (L == 5), 'rbf', 1, Cs{c});
+%!   for c = 1:2 * numel(Cs)
+%!     solver = {'seqtrain', 'dualtrain'}{1 + (c > numel(Cs))};
+%!     C = Cs{1 + mod(c - 1, numel(Cs))};
+%!     [a, b, ~] = feval(solver, X, 1 + (L == 5), 'rbf', 1, C);
 %!     f = featmap(X, a .* (1 - 2 * (L' == 5)), b, X, 'rbf', 1);
-%!     [pred, dec] = kmpredict(kmtrain(X, L, 'rbf', 1, Cs{c}), X);
+%!     [pred, dec] = kmpredict(kmtrain(X, L, 'rbf', 1, C, 'solver', solver), X);
 %!     assert(isequal(pred, 5 - 7 * (f >= 0)));
 %!     assert(dec, f, 1e-12);
 %!     assert(getenv('SEQTRAIN_SEED'), '31');
@@ -94,7 +96,8 @@
 %!          @() kmtrain([X(:, 1:3), [0; NaN]], L, 'linear', 0, 1), 'X must be a real double'
 %!          @() kmtrain(X, L, 'linear', 0, [1 2]), 'C must hold 1, m \(3'
 %!          @() kmtrain(X, L, 'linear', 0, -1), 'C must hold'
-%!          @() kmtrain(X, L, 'linear', 0, 1, 'prob', true), 'only name is ''probability'''
+%!          @() kmtrain(X, L, 'linear', 0, 1, 'prob', true), '''probability'' \(true or false\) and ''solver'''
+%!          @() kmtrain(X, L, 'linear', 0, 1, 'solver', 'smo'), 'and ''solver'' \(''dualtrain'''
 %!          @() kmtrain(X, L, 'linear', 0, 1, 1e-3, 1e-3, 1), 'eps and tol are the only'
 %!          @() kmtrain(X, L, 'RBF', 1, 1), 'Improper kernel identifier'
 %!          @() kmpredict(rmfield(good, 'bias'), X), 'no field bias'
@@ -117,7 +120,7 @@
 %!     end
 %!     error('case %d: no error', c);
 %!   catch err
-%!     assert(! isempty(regexp(err.message, ['^(kmtrain|kmpredict|seqtrain): .*' cases{c, 2}], 'once')), ...
+%!     assert(! isempty(regexp(err.message, ['^(kmtrain|kmpredict|seqtrain|dualtrain): .*' cases{c, 2}], 'once')), ...
 %!            sprintf('case %d: %s', c, err.message));
 %!   end
 %! end

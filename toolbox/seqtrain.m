@@ -55,11 +55,18 @@
 %   negative C and starting multipliers outside [0, C] ("Input Alpha must lie
 %   between 0 and C for every example.").
 %
+%   dualtrain takes the same call and trains the same machine to the same
+%   tolerance with second-order working pairs, many times faster on large
+%   data: use seqtrain where this documented algorithm and its counts are
+%   wanted, dualtrain (kmtrain's and kmgrid's default) for speed.
+%
 %   Example:
 %     X = [randn(2,50)+1, randn(2,50)-1];  I = [ones(1,50), 2*ones(1,50)];
 %     [Alpha, bias, nsv] = seqtrain(X, I, 'rbf', 1, 10);
 %     f = kernel(X, X, 'rbf', 1) * (Alpha .* (3 - 2*I')) + bias;
 %     accuracy = mean((f >= 0) == (I' == 1))
+%
+%   See also DUALTRAIN, FEATMAP, KMTRAIN, KMGRID.
 
 %!test
 %! [a, b, nsv, kc, te, mg] = seqtrain([1 -1], [1 2], 'linear', 0, 10);

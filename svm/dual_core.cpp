@@ -320,8 +320,11 @@ dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
   gradient_from_scratch(s, cache, 0);
 
   const long long limit = dual_iteration_limit(n);
+  // Shrinking every thousand iterations, the first time after a hundred: the
+  // columns of the first iterations are full length, and fresh memory costs
+  // far more here than the kernel values written to it.
   const long shrink_every = n < 1000 ? n : 1000;
-  long counter = shrink_every;
+  long counter = n < 100 ? n : 100;
   bool unshrunk = false;
   best i = update_and_choose(s, nullptr, nullptr, 0, 0);
   for (;;) {

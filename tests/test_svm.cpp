@@ -193,6 +193,7 @@ TEST(Seqtrain, ResultSlotsAndWarmStart) {
   EXPECT_LT(first(again, 3), first(r, 3));
 }
 
+// dualtrain reads its call as seqtrain does: both give these messages.
 TEST(Seqtrain, DocumentedMessagesInOrder) {
   const Array X = host::real(1, 4, {1, 2, 3, 4}), I = host::row({1, 2, 1, 2}), k = host::text("linear");
   const Array z = host::scalar(0), one = host::scalar(1), v2 = host::row({1, 2});
@@ -213,7 +214,8 @@ TEST(Seqtrain, DocumentedMessagesInOrder) {
       // A short label vector with a bad bias still reports the documented message.
       {{X, host::row({1, 2}), k, z, one, one, one, host::row({0, 0, 0, 0}), v2}, "Input bias must be a scalar."},
   };
-  for (const auto& c : cases) EXPECT_EQ(host::call("seqtrain", 2, c.args).error, c.msg);
+  for (const char* trainer : {"seqtrain", "dualtrain"})
+    for (const auto& c : cases) EXPECT_EQ(host::call(trainer, 2, c.args).error, c.msg) << trainer;
   for (long at : {2, 3}) {
     host::fail_calloc_at(at);
     EXPECT_EQ(host::call("seqtrain", 2, {X, I, k, z, one}).error, "Not enough memory.");
@@ -226,9 +228,10 @@ TEST(Seqtrain, LabelsOtherThanOneAndTwoAreRefused) {
   // Targets other than +1 and -1 left the box too (a fuzzer's find: labels 0.1
   // and 4 ran ten million steps and returned a multiplier of 7.1 for C = 1).
   const Array X = host::real(2, 4, {1, 2, 4.875, 4.875, 4.875, -0.5, 0.5, 0}), C = host::column({1, 2, 1, 2});
-  for (const Array& I : {host::row({0.1, 2, 2, 4}), host::row({1, 2, 0, 2}), host::row({1, 2, 1.5, 2})})
-    EXPECT_EQ(host::call("seqtrain", 2, {X, I, host::text("linear"), host::real(0, 4), C}).error,
-              "Input I must hold only labels 1 and 2.");
+  for (const char* trainer : {"seqtrain", "dualtrain"})
+    for (const Array& I : {host::row({0.1, 2, 2, 4}), host::row({1, 2, 0, 2}), host::row({1, 2, 1.5, 2})})
+      EXPECT_EQ(host::call(trainer, 2, {X, I, host::text("linear"), host::real(0, 4), C}).error,
+                "Input I must hold only labels 1 and 2.");
 }
 
 TEST(Seqtrain, BadInputIsRefusedNeverReadPastOrSpun) {
@@ -248,26 +251,31 @@ TEST(Seqtrain, BadInputIsRefusedNeverReadPastOrSpun) {
       {X, I, k, z, one, one, one, host::row({0, inf, 0, 0})},                       // Inf start
       {X, I, k, z, one, one, one, host::row({0, 0, 0, 0}), host::scalar(-inf)},    // Inf bias
   };
-  for (const auto& args : bad) {
-    auto r = host::call("seqtrain", 2, args);
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.error, "");
+  for (const char* trainer : {"seqtrain", "dualtrain"}) {
+    SCOPED_TRACE(trainer);
+    for (const auto& args : bad) {
+      auto r = host::call(trainer, 2, args);
+      EXPECT_FALSE(r.ok);
+      EXPECT_NE(r.error, "");
+    }
+    // A negative bound leaves an empty box: training used to push multipliers
+    // below 0 and never end.
+    for (const Array& c : {host::row({1, -1}), host::row({1, 1, -0.5, 1})})
+      EXPECT_EQ(host::call(trainer, 2, {X, I, k, z, c}).error, "Input C must not be negative.");
+    // A start outside [0, C] was never brought back: the steps ran to their
+    // limit and returned multipliers far outside the box.  The bound of each
+    // example counts.
+    for (const Array& start : {host::row({0, -1e-17, 0, 0}), host::row({-1e150, 0, 0, 0}),
+                               host::row({0, 0, 0, 1.5}), host::row({0, 1.5, 0, 0})})
+      EXPECT_EQ(host::call(trainer, 2, {X, I, k, z, host::row({2, 1}), one, one, start, z}).error,
+                "Input Alpha must lie between 0 and C for every example.");
+    EXPECT_TRUE(
+        host::call(trainer, 2, {X, I, k, z, host::row({2, 1}), one, one, host::row({1, 1, 0.5, 0.5}), z}).ok);
+    // Overlapping labels with rbf width 0 (NaN kernel diagonal) and eps = 0 still end.
+    const Array Xo = host::real(1, 4, {1, 1.5, 1.2, 0.9});
+    EXPECT_TRUE(host::call(trainer, 6, {Xo, I, rbf, z, one}).ok);
+    EXPECT_TRUE(host::call(trainer, 6, {Xo, I, k, z, host::scalar(1e6), z, z}).ok);
   }
-  // A negative bound leaves an empty box: training used to push multipliers
-  // below 0 and never end.
-  for (const Array& c : {host::row({1, -1}), host::row({1, 1, -0.5, 1})})
-    EXPECT_EQ(host::call("seqtrain", 2, {X, I, k, z, c}).error, "Input C must not be negative.");
-  // A start outside [0, C] was never brought back: the steps ran to their limit
-  // and returned multipliers far outside the box.  The bound of each example counts.
-  for (const Array& start : {host::row({0, -1e-17, 0, 0}), host::row({-1e150, 0, 0, 0}), host::row({0, 0, 0, 1.5}),
-                             host::row({0, 1.5, 0, 0})})
-    EXPECT_EQ(host::call("seqtrain", 2, {X, I, k, z, host::row({2, 1}), one, one, start, z}).error,
-              "Input Alpha must lie between 0 and C for every example.");
-  EXPECT_TRUE(host::call("seqtrain", 2, {X, I, k, z, host::row({2, 1}), one, one, host::row({2, 1, 1.5, 0}), z}).ok);
-  // Overlapping labels with rbf width 0 (NaN kernel diagonal) and eps = 0 still end.
-  const Array Xo = host::real(1, 4, {1, 1.5, 1.2, 0.9});
-  EXPECT_TRUE(host::call("seqtrain", 6, {Xo, I, rbf, z, one}).ok);
-  EXPECT_TRUE(host::call("seqtrain", 6, {Xo, I, k, z, host::scalar(1e6), z, z}).ok);
 }
 
 // The core, run directly on a random problem: the cache invariant, the box and

@@ -72,7 +72,7 @@ template <int W>
 // range from the library; inside a job of a unit with fused multiply-add.
 template <vector_unit unit>
 [[gnu::always_inline]] inline void exp_on_lanes(double (&v)[lanes]) {
-  constexpr int W = unit_width<unit>;
+  constexpr int W = compare_width<unit>;
   typedef typename unit_vector<W>::type real;
   typedef typename unit_vector<W>::bits bits;
 #pragma GCC unroll 8

@@ -41,7 +41,7 @@ void distances_to(const double* q, const double* train, size_t d, size_t n, doub
 // distances are NaN or not below the marker).
 template <vector_unit unit>
 [[gnu::always_inline]] inline long nearest_labels(double* dist, size_t n, const double* labels, long K, int64_t* neighbour) {
-  constexpr int W = unit_width<unit>;
+  constexpr int W = compare_width<unit>;
   typedef typename unit_vector<W>::type vec;
   long found = 0;
   for (; found < K; ++found) {

@@ -124,7 +124,7 @@ struct pass_job {
 
   template <vector_unit unit>
   [[gnu::always_inline]] void run(long) const {
-    *out = reciprocal ? run_pass<unit_width<unit>, true>(*p) : run_pass<unit_width<unit>, false>(*p);
+    *out = reciprocal ? run_pass<compare_width<unit>, true>(*p) : run_pass<compare_width<unit>, false>(*p);
   }
 };
 

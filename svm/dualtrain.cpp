@@ -6,24 +6,10 @@
 #include "args.h"
 #include "column_cache.h"
 #include "dual_core.h"
+#include "fit_args.h"
 #include "kernel_fun.h"
 #include "mex.h"
 #include "train_args.h"
-
-namespace {
-
-mxArray* statistics(const dual_result& r) {
-  const char* names[] = {"iterations", "gap", "objective", "kernel_values", "column_requests", "column_hits",
-                         "cache_peak_mb", "capped"};
-  const double values[] = {static_cast<double>(r.iterations), r.gap, r.objective, r.kernel_values,
-                           r.column_requests, r.column_hits, r.peak_cache_bytes / 1048576.0};
-  mxArray* s = mxCreateStructMatrix(1, 1, 8, names);
-  for (int k = 0; k < 7; ++k) mxSetFieldByNumber(s, 0, k, scalar_result(values[k]));
-  mxSetFieldByNumber(s, 0, 7, mxCreateLogicalScalar(r.capped));
-  return s;
-}
-
-}  // namespace
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const training_call call = read_training_call(nrhs, prhs);
@@ -66,7 +52,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nlhs >= 4) plhs[3] = scalar_result(r.kernel_values);
   if (nlhs >= 5) plhs[4] = scalar_result(static_cast<double>(errors) / n);
   if (nlhs >= 6) plhs[5] = scalar_result(aQa == 0 ? mxGetInf() : 1 / std::sqrt(aQa));
-  if (nlhs >= 7) plhs[6] = statistics(r);
+  if (nlhs >= 7) plhs[6] = dual_statistics(r);
   mxFree(G);
   mxFree(call.C);
   mxFree(example);

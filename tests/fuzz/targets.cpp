@@ -42,6 +42,12 @@ const strings training_call = {
     "Input Alpha must be a real full double vector with one value per column of X.",
     "Input Alpha must not contain NaN or Inf.", "Input bias must be finite.",
     "Input Alpha must lie between 0 and C for every example."};
+// The regression and novelty trainers' data and kernel checks.
+const strings fit_data = strings{"Not enough input arguments.", "Input X must be a real matrix.",
+                                 "Improper kernel identifier.", "Input X must be a real full double matrix.",
+                                 "Input X must not contain NaN or Inf.",
+                                 "Kernel argument must not contain NaN or Inf."} +
+                         kernel_arg;
 const strings solver_name = {"Solver must be a string.", "Unknown QP solver identifier!"};
 
 const target targets[] = {
@@ -63,6 +69,17 @@ const target targets[] = {
      training_call +
          strings{"Input Alpha must balance the classes: sum(Alpha(I == 1)) must equal sum(Alpha(I == 2))."} +
          kernel_arg},
+    {"regtrain", 7, 5, 1, {{4, bound::box}, {6, bound::tolerance}},
+     fit_data + strings{"Too many input arguments.",
+                        "Input z must be a real full double vector with one target per column of X.",
+                        "Input z must not contain NaN or Inf.",
+                        "Input C must be a real full double scalar or hold one value per column of X.",
+                        "Input C must not contain NaN or Inf.", "Input C must not be negative.",
+                        "Input epsilon must be a finite scalar.", "Input epsilon must not be negative.",
+                        "Input tol must be a finite scalar."}},
+    {"novtrain", 5, 5, 1, {{4, bound::tolerance}},
+     fit_data + strings{"Too many input arguments.", "Input nu must be a finite scalar.",
+                        "Input nu must lie in (0, 1].", "Input tol must be a finite scalar."}},
     {"lintrain", 5, 6, 0, {{2, bound::box}, {3, bound::tolerance}, {4, bound::tolerance}},
      {"Incorrect number of input arguments.", "Not enough output arguments.",
       "Input X must be a real full double row.", "Input X must not contain NaN or Inf.",

@@ -1,0 +1,33 @@
+#include "fit_args.h"
+
+#include <cmath>
+
+#include "args.h"
+
+fit_data read_fit_data(const mxArray* X, const mxArray* ker, const mxArray* arg) {
+  if (!is_real_matrix(X)) mexErrMsgTxt("Input X must be a real matrix.");
+  const int k = kernel_id(ker);
+  if (k == -1) mexErrMsgTxt("Improper kernel identifier.");
+  const long dim = static_cast<long>(mxGetM(X)), n = static_cast<long>(mxGetN(X));
+  require_doubles(X, static_cast<size_t>(dim) * n, "Input X must be a real full double matrix.");
+  require_finite(mxGetPr(X), static_cast<size_t>(dim) * n, "Input X must not contain NaN or Inf.");
+  check_kernel_arg(k, arg);
+  require_finite(double_data(arg), kernel_arg_count(k), "Kernel argument must not contain NaN or Inf.");
+  return {kernel_spec{static_cast<kernel_type>(k), double_data(arg), mxGetPr(X), mxGetPr(X), dim}, n};
+}
+
+double read_finite_scalar(const mxArray* a, const char* msg) {
+  if (!is_real_scalar(a) || !is_full_double(a) || !std::isfinite(mxGetScalar(a))) mexErrMsgTxt(msg);
+  return mxGetScalar(a);
+}
+
+mxArray* dual_statistics(const dual_result& r) {
+  const char* names[] = {"iterations", "gap", "objective", "kernel_values", "column_requests", "column_hits",
+                         "cache_peak_mb", "capped"};
+  const double values[] = {static_cast<double>(r.iterations), r.gap, r.objective, r.kernel_values,
+                           r.column_requests, r.column_hits, r.peak_cache_bytes / 1048576.0};
+  mxArray* s = mxCreateStructMatrix(1, 1, 8, names);
+  for (int k = 0; k < 7; ++k) mxSetFieldByNumber(s, 0, k, scalar_result(values[k]));
+  mxSetFieldByNumber(s, 0, 7, mxCreateLogicalScalar(r.capped));
+  return s;
+}

@@ -261,13 +261,20 @@ const double* column_of(column_cache& c, long e, long count, int which) {
   return col;
 }
 
-void column_expansion(column_cache& c, const long* ex, const double* coef, long count, long from, double* out) {
-  const long first_block = from / lanes;
-  const long pieces = (lane_blocks(c.positions) - first_block + expansion_blocks - 1) / expansion_blocks;
-  const double work = static_cast<double>(c.positions - first_block * lanes) * count * (c.kernel.dim + 8);
-  run_pieces(expansion_job{c.kernel, c.packed, ex, coef, count, first_block, c.positions, out}, pieces,
-             threads_for(work, pieces));
-  c.values_computed += static_cast<double>(c.positions - from) * count;
+void column_expansion(column_cache& c, const long* points, long count_points, const long* ex, const double* coef,
+                      long count, double* out) {
+  const long dim = c.kernel.dim;
+  auto* packed = take_scratch<double>(static_cast<size_t>(round_to_lanes(count_points)) * dim);
+  for (long q = 0; q < count_points; ++q) {
+    const double* x = c.kernel.a + points[q] * dim;
+    double* block = packed + (q / lanes) * lanes * dim + q % lanes;
+    for (long d = 0; d < dim; ++d) block[d * lanes] = x[d];
+  }
+  const long pieces = (lane_blocks(count_points) + expansion_blocks - 1) / expansion_blocks;
+  const double work = static_cast<double>(count_points) * count * (dim + 8);
+  run_pieces(expansion_job{c.kernel, packed, ex, coef, count, 0, count_points, out}, pieces, threads_for(work, pieces));
+  c.values_computed += static_cast<double>(count_points) * count;
+  mxFree(packed);
 }
 
 void column_swap(column_cache& c, long p, long q) {

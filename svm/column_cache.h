@@ -57,10 +57,11 @@ void column_cache_close(column_cache& c);
 // never gives away the slots of the two last requests.
 const double* column_of(column_cache& c, long e, long count, int which);
 
-// out[t] = sum over q < count, in this order, of coef[q] K(x_ex[q], x_m(t)) for
-// the positions t from `from` on; out is indexed by position and may be
-// written from the start of the lane block holding `from`.  Never cached.
-void column_expansion(column_cache& c, const long* ex, const double* coef, long count, long from, double* out);
+// out[q] = the sum over j < count, in this order, of coef[j] K(x_ex[j],
+// x_points[q]) for q < count_points (out holds them rounded up to whole lane
+// blocks).  Never cached.
+void column_expansion(column_cache& c, const long* points, long count_points, const long* ex, const double* coef,
+                      long count, double* out);
 
 // Positions p < q change places (example_at and the packed examples at once,
 // the cached columns at the next column_cache_reshape).

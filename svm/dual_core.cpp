@@ -52,9 +52,11 @@ struct state {
   long long* code;
   long* var_at;      // the variable at each position
   long* example_at;  // its example
-  long* sv_example;  // the gradient made anew: examples and coefficients of the sum
+  long* sv_example;  // the gradient made anew: examples and coefficients of the sum,
   double* sv_coef;
-  double* sums;      // by position
+  long* point_example;  // the examples it is wanted at,
+  double* sums;         // its values there,
+  long *sv_of, *point_of;  // and where each example is in those lists (-1: not)
   best* piece_best;  // per piece of a scan
   best* piece_best2;
   double* piece_max;
@@ -221,22 +223,35 @@ best choose_partner(state& s, const double* ki, long i, double* most) {
   return b;
 }
 
-// G_t = p_t + y_t sum_s (y_s a_s) K(x_m(s), x_m(t)) for positions from .. n - 1,
-// the sum over the positions s with a_s > 0 in ascending order.
+// G_t = p_t + y_t sum_e c_e K(x_e, x_m(t)) for positions from .. n - 1: e the
+// examples of the positions s with a_s > 0, in the order of their first such
+// position, c_e the sum of y_s a_s over those s in ascending order.  Each
+// example is evaluated once, however many variables it has.
 void gradient_from_scratch(state& s, column_cache& cache, long from) {
   if (from >= s.n) return;
-  long count = 0;
-  for (long t = 0; t < s.n; ++t)
+  long count = 0, points = 0;
+  for (long t = 0; t < s.n; ++t) {
+    const long e = s.example_at[t];
     if (s.a[t] > 0) {
-      s.sv_example[count] = s.example_at[t];
-      s.sv_coef[count++] = s.y[t] * s.a[t];
+      if (s.sv_of[e] < 0) {
+        s.sv_of[e] = count;
+        s.sv_example[count] = e;
+        s.sv_coef[count++] = 0;
+      }
+      s.sv_coef[s.sv_of[e]] += s.y[t] * s.a[t];
     }
-  if (count == 0) {
-    for (long t = from; t < s.n; ++t) s.G[t] = s.p[t];
-    return;
+    if (t >= from && s.point_of[e] < 0) {
+      s.point_of[e] = points;
+      s.point_example[points++] = e;
+    }
   }
-  column_expansion(cache, s.sv_example, s.sv_coef, count, from, s.sums);
-  for (long t = from; t < s.n; ++t) s.G[t] = s.p[t] + s.y[t] * s.sums[t];
+  if (count > 0) column_expansion(cache, s.point_example, points, s.sv_example, s.sv_coef, count, s.sums);
+  for (long t = from; t < s.n; ++t) {
+    const long q = s.point_of[s.example_at[t]];
+    s.G[t] = count > 0 ? s.p[t] + s.y[t] * s.sums[q] : s.p[t];
+  }
+  for (long k = 0; k < count; ++k) s.sv_of[s.sv_example[k]] = -1;
+  for (long q = 0; q < points; ++q) s.point_of[s.point_example[q]] = -1;
 }
 
 void swap_positions(state& s, column_cache& cache, long p, long q) {
@@ -296,6 +311,10 @@ dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
   s.sv_example = take_scratch<long>(n);
   s.sv_coef = take_scratch<double>(n);
   s.sums = take_scratch<double>(lane_blocks(n) * lanes);
+  s.point_example = take_scratch<long>(n);
+  s.sv_of = take_scratch<long>(problem.examples);
+  s.point_of = take_scratch<long>(problem.examples);
+  for (long e = 0; e < problem.examples; ++e) s.sv_of[e] = s.point_of[e] = -1;
   const long pieces = pieces_of(n);
   s.piece_best = take_scratch<best>(pieces);
   s.piece_best2 = take_scratch<best>(pieces);
@@ -433,7 +452,8 @@ dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
   r.peak_cache_bytes = cache.peak_bytes;
   column_cache_close(cache);
   for (void* block : {static_cast<void*>(s.piece_max), static_cast<void*>(s.piece_best2),
-                      static_cast<void*>(s.piece_best), static_cast<void*>(s.sums), static_cast<void*>(s.sv_coef),
+                      static_cast<void*>(s.piece_best), static_cast<void*>(s.point_of), static_cast<void*>(s.sv_of),
+                      static_cast<void*>(s.point_example), static_cast<void*>(s.sums), static_cast<void*>(s.sv_coef),
                       static_cast<void*>(s.sv_example), static_cast<void*>(s.example_at), static_cast<void*>(s.var_at),
                       static_cast<void*>(s.code), static_cast<void*>(s.QD), static_cast<void*>(s.p),
                       static_cast<void*>(s.C), static_cast<void*>(s.y), static_cast<void*>(s.G),

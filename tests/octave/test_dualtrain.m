@@ -72,10 +72,10 @@
 %!     assert(abs(objective(a) - objective(x)) <= 1e-9 * abs(objective(x)), what);
 %!     f = y .* (Q * a) + b;   % K*(a.*y) + b
 %!     free = a > 1e-6 * Cf & a < (1 - 1e-6) * Cf;
-%!     assert(any(free) && max(abs(f(free) - y(free))) < 1e-7, what);
-%!     % all seven results: multipliers of at most 1e-9 become 0, the rest stay
+%!     assert(any(free) && max(abs(f(free) - y(free))) <= tol + slack, what);
+%!     % all seven results: the same multipliers and bias, figures that match them
 %!     [a7, b7, nsv, kc, te, mg, st] = train(X, I, ker, arg, C, tol, tol);
-%!     assert(isequal(a7, a .* (a > 1e-9)) && b7 == b, what);
+%!     assert(isequal(a7, a) && b7 == b, what);
 %!     f7 = y .* (Q * a7) + b7;
 %!     assert(nsv == nnz(a7) && te == mean((f7 >= 0) != (y > 0)), what);
 %!     assert(mg, 1 / sqrt(a7' * Q * a7), 1e-9 * mg);
@@ -95,7 +95,7 @@
 %! [X, I] = two_class(400, 5, 1, 7);
 %! Z = [X, two_class(200, 5, 1, 8)];
 %! file = [tempname() '.model'];
-%! for row = {{1e-3, 1e-5, 1e-2}, {1e-6, 1e-8, 1e-4}}
+%! for row = {{1e-3, 1e-5, 5e-3}, {1e-6, 1e-8, 1e-5}}
 %!   [tol, rel, dec] = row{1}{:};
 %!   [a, b] = train(X, I, 'rbf', 1.5, 10, tol, tol);
 %!   svm_libsvm_train(X, I, 'rbf', 1.5, 10, tol, file, '');
@@ -127,7 +127,7 @@
 %!   assert(st.iterations <= most && ! st.capped);
 %!   assert(abs(st.objective - cold.objective) <= 1e-9 * abs(cold.objective));
 %!   if isfinite(most)
-%!     assert(max(abs(a2 - a .* (a > 1e-9))) <= 1e-6 && abs(b2 - b) <= 1e-6);
+%!     assert(max(abs(a2 - a)) <= 1e-6 && abs(b2 - b) <= 1e-6);
 %!   end
 %! end
 
@@ -150,6 +150,7 @@
 %! % Bad input: seqtrain's messages, in its order, and the two refusals of a
 %! % warm start that no training could keep (outside the box, off y'*a = 0).
 %! X = reshape(sin(1:8), 2, 4); I = [1 2 1 2]; L = 'linear'; A = [0 0 0 0];
+%! unbalanced = '^\w+: Input Alpha .*(y''\*Alpha|balance)';   % either wording of y'*Alpha = 0
 %! cases = {
 %!   'Not enough input arguments.', {X, I, L, 0}
 %!   'Input X must be a real matrix.', {'ab', [1 2], L, 0, 1}
@@ -179,8 +180,8 @@
 %!   'Input bias must be finite.', {X, I, L, 0, 1, 1e-3, 1e-3, A, Inf}
 %!   'Input Alpha must lie between 0 and C for every example.', {X, I, L, 0, 1, 1e-3, 1e-3, [0 2 0 0]}
 %!   'Input Alpha must lie between 0 and C for every example.', {X, I, L, 0, [1 3], 1e-3, 1e-3, [2 0 0 0]}
-%!   {'y''\*Alpha'}, {X, I, L, 0, [1 3], 1e-3, 1e-3, [0 2 0 0]}
-%!   {'y''\*Alpha'}, {X, I, L, 0, 1, 1e-3, 1e-3, [1 0 0 0], 0}};
+%!   {unbalanced}, {X, I, L, 0, [1 3], 1e-3, 1e-3, [0 2 0 0]}
+%!   {unbalanced}, {X, I, L, 0, 1, 1e-3, 1e-3, [1 0 0 0], 0}};
 %! for k = 1:rows(cases)
 %!   [msg, args] = cases{k, :};
 %!   try

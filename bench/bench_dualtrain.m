@@ -26,9 +26,11 @@ function bench_dualtrain(varargin)
 %   (its #iter), kernel values we computed, the share of column requests the
 %   cache served, our peak cache MB, and the relative difference of the
 %   minimised dual objective 0.5 a'Qa - e'a, ours (computed here from Alpha)
-%   against the one svm-train prints; negative where ours is lower.
+%   against the one svm-train prints (negative where ours is lower).
 %   svm-train's printed objective carries the rounding of its single-precision
-%   kernel cache, about 1e-8 relative, so differences below that say nothing.
+%   kernel cache, some 1e-8 relative, so the last column also gives the
+%   difference to the objective at svm-train's multipliers, read from its
+%   model and computed here in double precision.
 %   Peers are timed once, not best of 3, on the 50000 case.
 %
 %   Then ten classes through kmtrain (one-vs-one, as svm-train trains them)
@@ -77,14 +79,15 @@ function bench_dualtrain(varargin)
     [n, shift, seed, sigma, kind] = r{1}{:};
     randn('seed', seed); rand('seed', seed);
     I = 1 + (rand(1, n) > 0.5);
-    sets{end + 1} = {sprintf('%s %d x 10, shift %.2g', kind, n, shift), randn(10, n) + shift * (3 - 2 * I), I, sigma};
+    sets{end + 1} = {sprintf('%s %d x 10, +-%.2g', kind, n, shift), randn(10, n) + shift * (3 - 2 * I), I, sigma};
   end
 
   printf('%s (rbf, C = %g, tol = %g) against svm-train -e %g and SVC(tol = %g); ratio = ours / fastest peer\n', ...
          solver, C, tol, tol, tol);
-  printf('  %-30s %8s %8s %8s %8s %6s %7s %7s %11s %6s %7s %9s\n', 'data', 'ours', 'svm-trn', 'default', 'SVC', ...
-         'ratio', 'iter', 'lib it', 'kernels', 'hits', 'cacheMB', 'rel obj');
-  printf('  %-30s %8s %8s %8s %8s\n', '', '', '-m 256', '-m 100', 'cache256');
+  printf('  %-26s %7s %7s %7s %7s %5s %6s %6s %10s %5s %7s %9s %9s\n', 'data', 'ours', 'svm-trn', 'default', 'SVC', ...
+         'ratio', 'iter', 'lib it', 'kernels', 'hits', 'cacheMB', 'rel obj', 'vs alpha');
+  printf('  %-26s %7s %7s %7s %7s\n', '', '', '-m 256', '-m 100', 'cache256');
+  file = [tempname() '.model'];
   for s = 1:numel(sets)
     [name, X, I, sigma] = sets{s}{:};
     [d, n] = size(X);
@@ -100,19 +103,21 @@ function bench_dualtrain(varargin)
     end
     t_lib = Inf; t_def = Inf;
     for r = 1:runs
-      [dual, t, ~, iters] = svm_libsvm_train(X, I, 'rbf', sigma, C, tol, '', '-m 256');
+      [dual, t, ~, iters] = svm_libsvm_train(X, I, 'rbf', sigma, C, tol, file, '-m 256');
       t_lib = min(t_lib, t);
       [~, t] = svm_libsvm_train(X, I, 'rbf', sigma, C, tol);
       t_def = min(t_def, t);
     end
     t_svc = peer_seconds('svc', [d; n; X(:); I(:)], sigma, C, tol, 256, runs);
     ours = -svm_dual_objective(X, I, 'rbf', sigma, res{1});
-    printf('  %-30s %8.3f %8.3f %8.3f %8.3f %6.2f %7d %7d %11d %6.3f %7.1f %9.2e\n', name, t_ours, t_lib, t_def, ...
-           t_svc, t_ours / min([t_lib, t_def, t_svc]), st.iterations, iters, res{4}, ...
-           st.column_hits / st.column_requests, st.cache_peak_mb, (ours + dual) / abs(dual));
-    printf('  %-30s %d support vectors (%d of them at C) against svm-train''s objective %.6f\n', '', res{3}, ...
-           sum(res{1} >= C), -dual);
+    lib = -svm_dual_objective(X, I, 'rbf', sigma, svm_libsvm_model(file, X).alpha);
+    printf('  %-26s %7.3f %7.3f %7.3f %7.3f %5.2f %6d %6d %10d %5.3f %7.1f %9.2e %9.2e\n', name, t_ours, t_lib, ...
+           t_def, t_svc, t_ours / min([t_lib, t_def, t_svc]), st.iterations, iters, res{4}, ...
+           st.column_hits / st.column_requests, st.cache_peak_mb, (ours + dual) / abs(dual), (ours - lib) / abs(lib));
+    printf('  %-26s %d support vectors (%d at C); svm-train printed %.6f, %.6f at its multipliers\n', '', ...
+           res{3}, sum(res{1} >= C), -dual, lib);
   end
+  unlink(file);
   if ! opts.large
     printf('  (the 50000 x 10 case is left out)\n');
   end

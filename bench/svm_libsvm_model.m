@@ -27,7 +27,12 @@ function m = svm_libsvm_model(modelfile, X)
   if nargin > 1
     sv = zeros(rows(X), columns(m.sv));
     sv(1:rows(m.sv), :) = m.sv;
-    [~, at] = min(sum(sv .^ 2, 1)' + sum(X .^ 2, 1) - 2 * (sv' * X), [], 2);
+    at = zeros(columns(sv), 1);
+    sq = sum(X .^ 2, 1);
+    for k = 1:500:columns(sv)   % blocks of support vectors bound the distance table
+      b = k:min(k + 499, columns(sv));
+      [~, at(b)] = min(sum(sv(:, b) .^ 2, 1)' + sq - 2 * (sv(:, b)' * X), [], 2);
+    end
     m.alpha = zeros(columns(X), 1);
     m.alpha(at) = abs(m.coef);
   end

@@ -144,6 +144,8 @@
 %! for s = 1:numel(settings)
 %!   r = in_child(solver, settings{s}, X, I, args);
 %!   assert(isequal(r([1:3 5 6]), ref([1:3 5 6])) && r{7}.iterations == ref{7}.iterations, settings{s});
+%!   % a smaller cache computes more kernel values: the setting reached the child
+%!   assert(r{4} > ref{4} || ! strncmp(settings{s}, 'DUALTRAIN', 9), settings{s});
 %! end
 
 %!test

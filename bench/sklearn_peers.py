@@ -1,7 +1,9 @@
-"""Times scikit-learn on the benchmark's data, inside Python, best of 3.
+"""Times scikit-learn on the benchmark's data, inside Python, best of 3 (unless told otherwise).
 
 Usage: python3 sklearn_peers.py TASK FILE [ARGS...]
-  svc FILE SIGMA C TOL          SVC(rbf).fit on a data set (d, n, X, labels)
+  svc FILE SIGMA C TOL [CACHE [RUNS]]
+                                SVC(rbf).fit on a data set (d, n, X, labels), CACHE MB of
+                                kernel cache (default SVC's own), best of RUNS (default 3)
   rbf FILE SIGMA                rbf_kernel of one set (d, n, X)
   poly FILE DEGREE OFFSET       polynomial_kernel(gamma=1) of one set
   linear FILE                   linear_kernel of one set
@@ -35,9 +37,11 @@ def main():
     X = v[2:2 + d * n].reshape(n, d)  # one example per row
     rest = v[2 + d * n:]
     if task == "svc":
-        sigma, C, tol = args
+        sigma, C, tol = args[:3]
+        cache = {"cache_size": args[3]} if len(args) > 3 else {}
+        runs = int(args[4]) if len(args) > 4 else 3
         y = rest[:n]
-        t = best_of(3, lambda: SVC(C=C, kernel="rbf", gamma=1 / (2 * sigma**2), tol=tol).fit(X, y))
+        t = best_of(runs, lambda: SVC(C=C, kernel="rbf", gamma=1 / (2 * sigma**2), tol=tol, **cache).fit(X, y))
     elif task == "rbf":
         t = best_of(3, lambda: rbf_kernel(X, gamma=1 / (2 * args[0] ** 2)))
     elif task in ("poly", "poly2"):

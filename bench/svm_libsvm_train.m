@@ -1,16 +1,20 @@
-function [dual, secs, out] = svm_libsvm_train(X, labels, ker, arg, C, e, modelfile, options)
+function [dual, secs, out, iters] = svm_libsvm_train(X, labels, ker, arg, C, e, modelfile, options)
 % SVM_LIBSVM_TRAIN  Trains LIBSVM's svm-train (C-SVC) on the same problem as seqtrain.
 %
 %   [DUAL, SECS] = svm_libsvm_train(X, LABELS, KER, ARG, C, E) writes the d x n data X
 %   with labels 1/2 to a temporary file in svm-train's sparse format, runs
-%   svm-train with the kernel KER ('linear', 'poly' or 'rbf') matched to ARG as
+%   svm-train with the kernel KER ('linear', 'poly', 'rbf' or 'sigmoid') matched to ARG as
 %   seqtrain reads it, box bound C and stopping tolerance E, and returns the
 %   dual objective sum(alpha) - alpha'*H*alpha/2 at its optimum (svm-train
 %   prints the minimised objective, the negation of this) and the seconds
 %   svm-train ran.  With more than two classes DUAL holds the objective of every
 %   class pair, in svm-train's order (classes in order of first appearance).
 %   svm_libsvm_train(..., MODELFILE, OPTIONS) keeps the model in MODELFILE and
-%   passes the further svm-train OPTIONS (e.g. '-b 1').
+%   passes the further svm-train OPTIONS (e.g. '-b 1'); with MODELFILE '' the
+%   model goes to a temporary file that is removed, so only OPTIONS (e.g.
+%   '-m 256' or '-v 5') are added.  OUT is svm-train's console output and
+%   ITERS the iteration count it printed (#iter = N), one per class pair or
+%   cross-validation fold.
   switch ker
     case 'linear'
       kopt = '-t 0';
@@ -18,14 +22,18 @@ function [dual, secs, out] = svm_libsvm_train(X, labels, ker, arg, C, e, modelfi
       kopt = sprintf('-t 1 -g 1 -r %.17g -d %d', arg(2), arg(1));
     case 'rbf'     % exp(-|u-v|^2/(2 sigma^2))
       kopt = sprintf('-t 2 -g %.17g', 1 / (2 * arg(1)^2));
+    case 'sigmoid' % tanh(arg(1) u'v + arg(2))
+      kopt = sprintf('-t 3 -g %.17g -r %.17g', arg(1), arg(2));
     otherwise
       error('svm_libsvm_train: unsupported kernel %s', ker);
   end
   base = tempname();
   datafile = [base '.txt'];
-  keep = nargin >= 7;
+  keep = nargin >= 7 && ~isempty(modelfile);
   if ~keep
     modelfile = [base '.model'];
+  end
+  if nargin < 8
     options = '';
   end
   libsvm_data_file(datafile, X, labels);
@@ -42,4 +50,6 @@ function [dual, secs, out] = svm_libsvm_train(X, labels, ker, arg, C, e, modelfi
   end
   tok = regexp(out, 'obj = ([-+0-9.eE]+)', 'tokens');
   dual = -str2double([tok{:}]);
+  tok = regexp(out, '#iter = (\d+)', 'tokens');
+  iters = str2double([tok{:}]);
 end

@@ -16,7 +16,8 @@ struct mxArray_tag {
   size_t m = 0, n = 0;
   bool complex = false;
   bool sparse = false;
-  std::vector<double> re;    // double class
+  std::vector<double> re;    // double class (sparse: the non-zeros, column by column)
+  std::vector<mwIndex> ir, jc;  // sparse: row of each non-zero, start of each column
   std::vector<double> im;    // complex arrays only
   std::string chars;         // char class
   std::vector<uint16_t> u16; // uint16 class
@@ -210,8 +211,17 @@ Array sparse_matrix(size_t m, size_t n, const std::vector<double>& vals) {
   mxArray* a = new_array(mxDOUBLE_CLASS, m, n);
   a->sparse = true;
   a->re.clear();
-  for (size_t i = 0; i < vals.size() && i < m * n; ++i)
-    if (vals[i] != 0) a->re.push_back(vals[i]);
+  a->jc.assign(1, 0);
+  for (size_t j = 0; j < n; ++j) {
+    for (size_t i = 0; i < m; ++i) {
+      const size_t k = i + j * m;
+      if (k < vals.size() && vals[k] != 0) {
+        a->re.push_back(vals[k]);
+        a->ir.push_back(i);
+      }
+    }
+    a->jc.push_back(a->re.size());
+  }
   a->re.shrink_to_fit();
   return own(a);
 }
@@ -237,6 +247,12 @@ std::vector<double> values(const mxArray* a) {
     return v;
   }
   if (a->owned) return std::vector<double>(a->owned, a->owned + a->m * a->n);
+  if (a->sparse && a->jc.size() == a->n + 1) {  // as the full matrix
+    std::vector<double> full(a->m * a->n, 0.0);
+    for (size_t j = 0; j < a->n; ++j)
+      for (mwIndex k = a->jc[j]; k < a->jc[j + 1]; ++k) full[a->ir[k] + j * a->m] = a->re[k];
+    return full;
+  }
   return a->re;
 }
 std::vector<double> values(const Array& a) { return values(a.get()); }
@@ -345,6 +361,8 @@ bool mxIsUint16(const mxArray* a) { return a->cls == mxUINT16_CLASS; }
 bool mxIsEmpty(const mxArray* a) { return a->m == 0 || a->n == 0; }
 bool mxIsComplex(const mxArray* a) { return a->complex; }
 bool mxIsSparse(const mxArray* a) { return a->sparse; }
+mwIndex* mxGetIr(const mxArray* a) { return const_cast<mwIndex*>(a->ir.data()); }
+mwIndex* mxGetJc(const mxArray* a) { return const_cast<mwIndex*>(a->jc.data()); }
 
 int mxGetString(const mxArray* a, char* buf, mwSize buflen) {
   if (buflen == 0) return 1;

@@ -22,17 +22,16 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   long p = static_cast<long>(mxGetN(Alpha));
   if (static_cast<long>(mxGetM(b)) != p) mexErrMsgTxt("Number of rows of Alpha must equal to size of vector b.");
 
-  if (mxIsSparse(data)) mexErrMsgTxt("Sparse input data is not supported.");
   if (mxIsSparse(Alpha)) mexErrMsgTxt("Sparse input Alpha is not supported.");
   require_doubles(b, static_cast<size_t>(p), "Input b must be a full vector of as many values as Alpha has columns.");
-  if (!is_full_double(vectors) || mxGetM(vectors) != mxGetM(data) || static_cast<long>(mxGetN(vectors)) < m)
-    mexErrMsgTxt("Input vectors must be a real full matrix with as many rows as data "
+  if (!mxIsDouble(vectors) || mxIsComplex(vectors) || mxGetM(vectors) != mxGetM(data) ||
+      static_cast<long>(mxGetN(vectors)) < m)
+    mexErrMsgTxt("Input vectors must be a real double matrix with as many rows as data "
                  "and at least as many columns as Alpha has rows.");
   check_kernel_arg(ker, prhs[5]);
 
   arg1 = double_data(prhs[5]);
-  dataA = mxGetPr(data);
-  dataB = mxGetPr(vectors);
+  take_data_sets(data, vectors);
   dim = static_cast<long>(mxGetM(data));
   plhs[0] = result_to_fill(p, n);
   fill_projection(library_kernel(), mxGetPr(plhs[0]), mxGetPr(Alpha), mxGetPr(b), n, m, p);

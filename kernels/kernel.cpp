@@ -15,13 +15,11 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (!is_real_matrix(prhs[1])) mexErrMsgTxt("Input dataB must be a real matrix.");
     ker = kernel_id(prhs[2]);
     if (ker == -1) mexErrMsgTxt("Improper kernel identifier.");
-    if (mxIsSparse(prhs[0]) || mxIsSparse(prhs[1])) mexErrMsgTxt("Sparse input data is not supported.");
     if (mxGetM(prhs[1]) != mxGetM(prhs[0]))
       mexErrMsgTxt("Inputs dataA and dataB must have the same number of rows.");
     check_kernel_arg(ker, prhs[3]);
     arg1 = double_data(prhs[3]);
-    dataA = mxGetPr(prhs[0]);
-    dataB = mxGetPr(prhs[1]);
+    take_data_sets(prhs[0], prhs[1]);
     dim = static_cast<long>(mxGetM(prhs[0]));
     long nA = static_cast<long>(mxGetN(prhs[0]));
     long nB = static_cast<long>(mxGetN(prhs[1]));

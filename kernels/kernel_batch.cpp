@@ -1,10 +1,49 @@
 #include "kernel_batch.h"
 
+#include "args.h"
 #include "kernel_fun.h"
+#include "kernel_sparse.h"
 #include "lanes.h"
 #include "mex.h"
 
 namespace {
+
+// Sparse data, column by column of set b: each column's values against every
+// column of set a (out(:, j), n_a long), or handed to `use` with them; threads
+// over the columns, each with its own sums.
+template <class Use>
+void sparse_columns_of(const kernel_spec& k, long n_a, long n_b, double work, Use use) {
+  const kernel_spec by_column = swapped(k);
+  row_index index = index_for_columns(by_column, n_a);
+  const int threads = threads_for(work, n_b);
+  auto* sums = take_scratch<double>(static_cast<size_t>(threads) * n_a);
+  auto* values = take_scratch<double>(static_cast<size_t>(threads) * n_a);
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 4) if (threads > 1)
+  for (long j = 0; j < n_b; ++j) {
+    double* v = values + thread_index() * n_a;
+    sparse_kernel_column(by_column, index, j, n_a, sums + thread_index() * n_a, v);
+    use(j, v);
+  }
+  mxFree(values);
+  mxFree(sums);
+  free_row_index(index);
+}
+
+double sparse_pair_work(const kernel_spec& k, long n_a, long n_b);
+
+// K(i, j) for sparse data, a column at a time.
+void fill_sparse_matrix(const kernel_spec& k, double* K, long nA, long nB) {
+  sparse_columns_of(k, nA, nB, sparse_pair_work(k, nA, nB), [&](long j, const double* v) {
+    for (long i = 0; i < nA; ++i) K[i + j * nA] = v[i];
+  });
+}
+
+// What a pair of sparse data costs, for the thread count: its non-zeros.
+double sparse_pair_work(const kernel_spec& k, long n_a, long n_b) {
+  const double nnz_a = k.sparse_a ? static_cast<double>(k.sparse_a->starts[n_a]) : static_cast<double>(n_a) * k.dim;
+  const double nnz_b = k.sparse_b ? static_cast<double>(k.sparse_b->starts[n_b]) : static_cast<double>(n_b) * k.dim;
+  return nnz_a * n_b + nnz_b * n_a;
+}
 
 double* pack_examples(const double* data, long dim, long n) {
   auto* packed = static_cast<double*>(mxCalloc(static_cast<size_t>(lane_blocks(n) * lanes) * dim, sizeof(double)));
@@ -175,13 +214,34 @@ struct list_job {
 
 }  // namespace
 
-void fill_kernel_symmetric(const kernel_spec& k, double* K, long n) { fill_matrix(k, K, n, n, true); }
+void fill_kernel_symmetric(const kernel_spec& k, double* K, long n) {
+  if (has_sparse(k))
+    fill_sparse_matrix(k, K, n, n);
+  else
+    fill_matrix(k, K, n, n, true);
+}
 
-void fill_kernel_cross(const kernel_spec& k, double* K, long nA, long nB) { fill_matrix(k, K, nA, nB, false); }
+void fill_kernel_cross(const kernel_spec& k, double* K, long nA, long nB) {
+  if (has_sparse(k))
+    fill_sparse_matrix(k, K, nA, nB);
+  else
+    fill_matrix(k, K, nA, nB, false);
+}
 
 void fill_projection(const kernel_spec& k, double* Y, const double* Alpha, const double* b, long n, long m, long p) {
   for (long i = 0; i < n; ++i)
     for (long q = 0; q < p; ++q) Y[q + i * p] = b[q];
+  if (has_sparse(k)) {
+    // Data point i against the vectors in order, as the lanes do.
+    sparse_columns_of(swapped(k), m, n, sparse_pair_work(k, n, m), [&](long i, const double* v) {
+      for (long j = 0; j < m; ++j)
+        for (long q = 0; q < p; ++q) {
+          const double a = Alpha[j + q * m];
+          if (a != 0.0) Y[q + i * p] += v[j] * a;
+        }
+    });
+    return;
+  }
   double* packed = pack_examples(k.a, k.dim, n);
   if (!packed) {
     for (long i = 0; i < n; ++i)
@@ -216,5 +276,9 @@ double* kernel_list_scratch(const kernel_spec& k) {
 }
 
 void fill_kernel_list(const kernel_spec& k, long a, const long* cols, long count, double* scratch, double* out) {
+  if (has_sparse(k)) {
+    for (long l = 0; l < count; ++l) out[l] = pair_kernel(k, a, cols[l]);
+    return;
+  }
   run_pieces(list_job{k, cols, count, scratch, k.a + a * k.dim, out}, 1, 1);
 }

@@ -30,17 +30,36 @@ struct kernel_descriptor {
 };
 extern const kernel_descriptor kernel_types[4];
 
-// A kernel between the examples (dim-row columns) of two data sets.
+// The storage of a sparse matrix of examples: the non-zeros of column j are
+// values[starts[j]] .. values[starts[j + 1] - 1], in rows rows[...], ascending.
+struct sparse_columns {
+  const double* values;
+  const mwIndex* rows;
+  const mwIndex* starts;
+};
+
+// A kernel between the examples (dim-row columns) of two data sets, each full
+// (a, b: column-major) or sparse (sparse_a, sparse_b set; a, b unused).
 struct kernel_spec {
   kernel_type type;
   const double* arg;
   const double* a;
   const double* b;
   long dim;
+  const sparse_columns* sparse_a = nullptr;
+  const sparse_columns* sparse_b = nullptr;
 };
 
-// The library state as a kernel_spec.
-inline kernel_spec library_kernel() { return {static_cast<kernel_type>(ker), arg1, dataA, dataB, dim}; }
+// Whether either data set is sparse.
+inline bool has_sparse(const kernel_spec& k) { return k.sparse_a || k.sparse_b; }
+
+// The library state as a kernel_spec: dataA and dataB, or sparseA and sparseB
+// where those are set (the plug-ins that take sparse data).
+extern const sparse_columns* sparseA;
+extern const sparse_columns* sparseB;
+inline kernel_spec library_kernel() {
+  return {static_cast<kernel_type>(ker), arg1, dataA, dataB, dim, sparseA, sparseB};
+}
 
 // 0..3 for "linear", "poly", "rbf", "sigmoid" (exact, case-sensitive); -1 otherwise.
 int kernel_id(const mxArray* array);
@@ -53,6 +72,15 @@ double sub_dot_prod(long a, long b);
 double kernel(long a, long b);
 // The kernel between column i of k.a and column j of k.b, not counted in ker_cnt.
 double pair_kernel(const kernel_spec& k, long i, long j);
+// Its pair sum: x.y, or ||x - y||^2 for "rbf", the terms added in ascending
+// coordinate order; the zeros of sparse columns are skipped, which gives the
+// same bits for finite values.
+double pair_sum_of(const kernel_spec& k, long i, long j);
+
+// Points the library at two real double data arguments, full or sparse (the
+// same argument twice for one set); ends the call with "Sparse input data must
+// not contain NaN or Inf." for such a sparse one.
+void take_data_sets(const mxArray* a, const mxArray* b);
 
 // The checks and state of a plug-in that evaluates one data set with itself
 // (kernel with three arguments, selfsim): data, kernel identifier and argument
@@ -63,6 +91,11 @@ long take_one_data_set(const mxArray* data, const mxArray* id, const mxArray* ar
 // Ends the call unless ARG holds the values kernel identifier K reads
 // (a full real double array of at least kernel_arg_count(K) elements).
 void check_kernel_arg(int k, const mxArray* arg);
+
+// The storage of a sparse argument, in `out`; ends the call with MSG when a
+// non-zero is NaN or infinite (skipping zeros gives the full sum's bits only
+// for finite values).  Returns &out.
+const sparse_columns* take_sparse(const mxArray* a, sparse_columns& out, const char* msg);
 
 // Whether the pair sums of the kernel are squared distances.
 inline bool sums_distance(const kernel_spec& k) { return k.type == kernel_type::rbf; }

@@ -55,6 +55,8 @@ bool mxIsUint16(const mxArray *a);
 bool mxIsEmpty(const mxArray *a);
 bool mxIsComplex(const mxArray *a);
 bool mxIsSparse(const mxArray *a);
+mwIndex *mxGetIr(const mxArray *a);
+mwIndex *mxGetJc(const mxArray *a);
 int mxGetString(const mxArray *a, char *buf, mwSize buflen);
 
 bool mxIsInf(double v);

@@ -23,7 +23,7 @@ strings operator+(strings a, const strings& b) {
 const strings kernel_arg = {"Kernel argument must be a real array of at least 1 value.",
                             "Kernel argument must be a real array of at least 2 values."};
 const strings one_data_set = strings{"Input data must be a real matrix.", "Improper kernel identifier.",
-                                     "Sparse input data is not supported."} +
+                                     "Sparse input data must not contain NaN or Inf."} +
                              kernel_arg;
 const strings qp_frame = {"Incorrect number of input arguments.", "Matrix H mast be squared.",
                           "Matrix H must be a real full double matrix."};
@@ -59,7 +59,7 @@ const target targets[] = {
      strings{"Wrong number of input arguments.", "Input Alpha must be a real matrix.", "Input b must be a real vector.",
              "Number of rows of Alpha must equal to size of vector b.", "Sparse input Alpha is not supported.",
              "Input b must be a full vector of as many values as Alpha has columns.",
-             "Input vectors must be a real full matrix with as many rows as data and at least as many columns "
+             "Input vectors must be a real double matrix with as many rows as data and at least as many columns "
              "as Alpha has rows."} +
          one_data_set},
     {"selfsim", 3, 1, 1, {}, strings{"Improper number of input arguments."} + one_data_set},

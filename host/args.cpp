@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "sparse.h"
+
 bool is_real_matrix(const mxArray* a) {
   return mxIsNumeric(a) && mxIsDouble(a) && !mxIsEmpty(a) && !mxIsComplex(a);
 }
@@ -29,4 +31,10 @@ mxArray* scalar_result(double v) {
   mxArray* r = mxCreateDoubleMatrix(1, 1, mxREAL);
   *mxGetPr(r) = v;
   return r;
+}
+
+const sparse_columns* take_sparse(const mxArray* a, sparse_columns& out, const char* msg) {
+  out = {mxGetPr(a), mxGetIr(a), mxGetJc(a)};
+  require_finite(out.values, out.starts[mxGetN(a)], msg);
+  return &out;
 }

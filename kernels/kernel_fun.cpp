@@ -31,72 +31,37 @@ double pair_sum(const double* x, const double* y, long d, bool distance) {
   return sum;
 }
 
-// Column i of a sparse set: its non-zeros from `first` to `end`.
-struct sparse_column {
-  const double* values;
-  const mwIndex* rows;
-  mwIndex first, end;
+// A coordinate's term of the pair sum, in the order of the full formula: the
+// product x y, or (x - y)^2 as the difference multiplied by itself.
+struct dot_product_term {
+  double operator()(double x, double y) const { return x * y; }
+};
+struct squared_difference_term {
+  double operator()(double x, double y) const {
+    const double d = x - y;
+    return d * d;
+  }
 };
 
-sparse_column column_of(const sparse_columns& s, long i) { return {s.values, s.rows, s.starts[i], s.starts[i + 1]}; }
+}  // namespace
 
-// The pair sum of two sparse columns, over the union of their non-zeros in
-// ascending rows: a term of a row held by one column alone is that value
-// squared (distance) or nothing (dot product: the product with zero).
-double sparse_sparse_sum(const sparse_column& x, const sparse_column& y, bool distance) {
-  double sum = 0.0;
-  mwIndex i = x.first, j = y.first;
-  if (!distance) {
-    while (i < x.end && j < y.end) {
-      const mwIndex ri = x.rows[i], rj = y.rows[j];
-      if (ri == rj) sum += x.values[i++] * y.values[j++];
-      else if (ri < rj) ++i;
-      else ++j;
-    }
-    return sum;
-  }
-  while (i < x.end && j < y.end) {
-    const mwIndex ri = x.rows[i], rj = y.rows[j];
-    double d;
-    if (ri == rj) d = x.values[i++] - y.values[j++];
-    else if (ri < rj) d = x.values[i++];
-    else d = y.values[j++];
-    sum += d * d;
-  }
-  for (; i < x.end; ++i) sum += x.values[i] * x.values[i];
-  for (; j < y.end; ++j) sum += y.values[j] * y.values[j];
-  return sum;
-}
+namespace {
 
-// A sparse column against a full one, in ascending rows.
-double sparse_full_sum(const sparse_column& x, const double* y, long d, bool distance) {
-  double sum = 0.0;
-  if (!distance) {
-    for (mwIndex i = x.first; i < x.end; ++i) sum += x.values[i] * y[x.rows[i]];
-    return sum;
-  }
-  mwIndex i = x.first;
-  for (long r = 0; r < d; ++r) {
-    const double diff = i < x.end && static_cast<long>(x.rows[i]) == r ? x.values[i++] - y[r] : y[r];
-    sum += diff * diff;
-  }
-  return sum;
+template <class Term>
+double sparse_pair_sum(const kernel_spec& k, long i, long j, Term term) {
+  if (k.sparse_a && k.sparse_b) return union_sum(column_of(*k.sparse_a, i), column_of(*k.sparse_b, j), term);
+  // A full column against a sparse one: the terms in the order (x, y) of the pair.
+  if (k.sparse_a) return union_sum(column_of(*k.sparse_a, i), k.b + j * k.dim, k.dim, term);
+  return union_sum(column_of(*k.sparse_b, j), k.a + i * k.dim, k.dim, [&](double y, double x) { return term(x, y); });
 }
 
 }  // namespace
 
 double pair_sum_of(const kernel_spec& k, long i, long j) {
-  const bool distance = sums_distance(k);
-  if (k.sparse_a && k.sparse_b) return sparse_sparse_sum(column_of(*k.sparse_a, i), column_of(*k.sparse_b, j), distance);
-  if (k.sparse_a) return sparse_full_sum(column_of(*k.sparse_a, i), k.b + j * k.dim, k.dim, distance);
-  if (k.sparse_b) return sparse_full_sum(column_of(*k.sparse_b, j), k.a + i * k.dim, k.dim, distance);
-  return k.dim < 1 ? 0.0 : pair_sum(k.a + i * k.dim, k.b + j * k.dim, k.dim, distance);
-}
-
-const sparse_columns* take_sparse(const mxArray* a, sparse_columns& out, const char* msg) {
-  out = {mxGetPr(a), mxGetIr(a), mxGetJc(a)};
-  require_finite(out.values, out.starts[mxGetN(a)], msg);
-  return &out;
+  if (has_sparse(k))
+    return sums_distance(k) ? sparse_pair_sum(k, i, j, squared_difference_term{})
+                            : sparse_pair_sum(k, i, j, dot_product_term{});
+  return k.dim < 1 ? 0.0 : pair_sum(k.a + i * k.dim, k.b + j * k.dim, k.dim, sums_distance(k));
 }
 
 int kernel_id(const mxArray* array) {

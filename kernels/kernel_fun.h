@@ -9,6 +9,7 @@
 
 #include "exp_lanes.h"
 #include "mex.h"
+#include "sparse.h"
 
 extern int ker;               // kernel identifier 0..3
 extern const double* arg1;    // kernel argument values, read in place
@@ -29,14 +30,6 @@ struct kernel_descriptor {
   bool distance;
 };
 extern const kernel_descriptor kernel_types[4];
-
-// The storage of a sparse matrix of examples: the non-zeros of column j are
-// values[starts[j]] .. values[starts[j + 1] - 1], in rows rows[...], ascending.
-struct sparse_columns {
-  const double* values;
-  const mwIndex* rows;
-  const mwIndex* starts;
-};
 
 // A kernel between the examples (dim-row columns) of two data sets, each full
 // (a, b: column-major) or sparse (sparse_a, sparse_b set; a, b unused).
@@ -92,10 +85,7 @@ long take_one_data_set(const mxArray* data, const mxArray* id, const mxArray* ar
 // (a full real double array of at least kernel_arg_count(K) elements).
 void check_kernel_arg(int k, const mxArray* arg);
 
-// The storage of a sparse argument, in `out`; ends the call with MSG when a
-// non-zero is NaN or infinite (skipping zeros gives the full sum's bits only
-// for finite values).  Returns &out.
-const sparse_columns* take_sparse(const mxArray* a, sparse_columns& out, const char* msg);
+
 
 // Whether the pair sums of the kernel are squared distances.
 inline bool sums_distance(const kernel_spec& k) { return k.type == kernel_type::rbf; }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "args.h"
+#include "kernel_sparse.h"
 #include "lanes.h"
 #include "mex.h"
 
@@ -50,8 +51,27 @@ struct column_job {
 // lane block holding `from` is computed whole; positions before `from` in it
 // are written too, with their own values, so callers pass storage that holds
 // them (a slot or a full-length column).
+// Sparse data: every example's value at once through the index (dot
+// kernels), or pair by pair.
+void compute_sparse_column(column_cache& c, long e, long from, long to, double* out) {
+  if (c.index.starts) {
+    sparse_kernel_column(c.kernel, c.index, e, c.examples, c.sums, c.by_example);
+    for (long t = from; t < to; ++t) out[t] = c.by_example[c.example_at[t]];
+    c.values_computed += to - from;  // the count of full data, whatever the index costs
+    return;
+  }
+  const int threads = threads_for(static_cast<double>(to - from) * 64, to - from);
+#pragma omp parallel for num_threads(threads) schedule(static) if (threads > 1)
+  for (long t = from; t < to; ++t) out[t] = pair_kernel(c.kernel, e, c.example_at[t]);
+  c.values_computed += to - from;
+}
+
 void compute_column(column_cache& c, long e, long from, long to, double* out) {
   if (to <= from) return;
+  if (has_sparse(c.kernel)) {
+    compute_sparse_column(c, e, from, to, out);
+    return;
+  }
   const long first_block = from / lanes;
   const long pieces = (lane_blocks(to) - first_block + column_piece - 1) / column_piece;
   const double work = static_cast<double>(to - first_block * lanes) * (c.kernel.dim + 8);
@@ -192,12 +212,18 @@ void column_cache_open(column_cache& c, const kernel_spec& kernel, long examples
   c.positions = positions;
   c.example_at = example_at;
   const long dim = kernel.dim;
-  c.packed = take_scratch<double>(static_cast<size_t>(round_to_lanes(positions)) * dim);
-  prefer_huge_pages(c.packed, static_cast<size_t>(round_to_lanes(positions)) * dim * sizeof(double));
-  for (long t = 0; t < positions; ++t) {
-    const double* x = kernel.a + example_at[t] * dim;
-    double* block = c.packed + (t / lanes) * lanes * dim + t % lanes;
-    for (long d = 0; d < dim; ++d) block[d * lanes] = x[d];
+  if (has_sparse(kernel)) {
+    c.index = index_for_columns(kernel, examples);
+    c.sums = take_scratch<double>(examples);
+    c.by_example = take_scratch<double>(examples);
+  } else {
+    c.packed = take_scratch<double>(static_cast<size_t>(round_to_lanes(positions)) * dim);
+    prefer_huge_pages(c.packed, static_cast<size_t>(round_to_lanes(positions)) * dim * sizeof(double));
+    for (long t = 0; t < positions; ++t) {
+      const double* x = kernel.a + example_at[t] * dim;
+      double* block = c.packed + (t / lanes) * lanes * dim + t % lanes;
+      for (long d = 0; d < dim; ++d) block[d * lanes] = x[d];
+    }
   }
   c.column = take_scratch<double*>(examples);
   c.length = take_scratch<long>(examples);
@@ -230,6 +256,9 @@ void column_cache_close(column_cache& c) {
   mxFree(c.length);
   mxFree(c.column);
   mxFree(c.packed);
+  mxFree(c.by_example);
+  mxFree(c.sums);
+  free_row_index(c.index);
   c = column_cache{};
 }
 
@@ -261,8 +290,60 @@ const double* column_of(column_cache& c, long e, long count, int which) {
   return col;
 }
 
+// Sparse data: each point against the listed examples, through an index of
+// those (dot kernels) or pair by pair, summed in their order.
+void sparse_expansion(column_cache& c, const long* points, long count_points, const long* ex, const double* coef,
+                      long count, double* out) {
+  const sparse_columns& all = c.kernel.sparse_a ? *c.kernel.sparse_a : *c.kernel.sparse_b;
+  kernel_spec k = c.kernel;
+  sparse_columns listed{};
+  row_index index{};
+  if (c.index.starts) {
+    // The listed examples as a sparse set of their own, and its index.
+    auto* starts = take_scratch<mwIndex>(count + 1);
+    for (long j = 0; j < count; ++j) starts[j + 1] = starts[j] + all.starts[ex[j] + 1] - all.starts[ex[j]];
+    auto* rows = take_scratch<mwIndex>(starts[count]);
+    auto* values = take_scratch<double>(starts[count]);
+    for (long j = 0; j < count; ++j)
+      for (mwIndex p = all.starts[ex[j]], at = starts[j]; p < all.starts[ex[j] + 1]; ++p, ++at) {
+        rows[at] = all.rows[p];
+        values[at] = all.values[p];
+      }
+    listed = {values, rows, starts};
+    k.sparse_b = &listed;
+    index = index_for_columns(k, count);
+  }
+  const int threads = threads_for(static_cast<double>(count_points) * count * 64, count_points);
+  auto* sums = take_scratch<double>(static_cast<size_t>(threads) * count);
+  auto* values = take_scratch<double>(static_cast<size_t>(threads) * count);
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 16) if (threads > 1)
+  for (long q = 0; q < count_points; ++q) {
+    double* v = values + thread_index() * count;
+    if (index.starts)
+      sparse_kernel_column(k, index, points[q], count, sums + thread_index() * count, v);
+    else
+      for (long j = 0; j < count; ++j) v[j] = pair_kernel(k, points[q], ex[j]);
+    double sum = 0.0;
+    for (long j = 0; j < count; ++j) sum = sum + coef[j] * v[j];
+    out[q] = sum;
+  }
+  mxFree(values);
+  mxFree(sums);
+  if (index.starts) {
+    free_row_index(index);
+    mxFree(const_cast<double*>(listed.values));
+    mxFree(const_cast<mwIndex*>(listed.rows));
+    mxFree(const_cast<mwIndex*>(listed.starts));
+  }
+}
+
 void column_expansion(column_cache& c, const long* points, long count_points, const long* ex, const double* coef,
                       long count, double* out) {
+  if (has_sparse(c.kernel)) {
+    sparse_expansion(c, points, count_points, ex, coef, count, out);
+    c.values_computed += static_cast<double>(count_points) * count;
+    return;
+  }
   const long dim = c.kernel.dim;
   auto* packed = take_scratch<double>(static_cast<size_t>(round_to_lanes(count_points)) * dim);
   for (long q = 0; q < count_points; ++q) {
@@ -279,12 +360,14 @@ void column_expansion(column_cache& c, const long* points, long count_points, co
 
 void column_swap(column_cache& c, long p, long q) {
   const long dim = c.kernel.dim;
-  double* bp = c.packed + (p / lanes) * lanes * dim + p % lanes;
-  double* bq = c.packed + (q / lanes) * lanes * dim + q % lanes;
-  for (long d = 0; d < dim; ++d) {
-    const double v = bp[d * lanes];
-    bp[d * lanes] = bq[d * lanes];
-    bq[d * lanes] = v;
+  if (c.packed) {
+    double* bp = c.packed + (p / lanes) * lanes * dim + p % lanes;
+    double* bq = c.packed + (q / lanes) * lanes * dim + q % lanes;
+    for (long d = 0; d < dim; ++d) {
+      const double v = bp[d * lanes];
+      bp[d * lanes] = bq[d * lanes];
+      bq[d * lanes] = v;
+    }
   }
   const long e = c.example_at[p];
   c.example_at[p] = c.example_at[q];

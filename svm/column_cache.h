@@ -9,12 +9,16 @@
 #pragma once
 
 #include "kernel_fun.h"
+#include "kernel_sparse.h"
 
 struct column_cache {
   kernel_spec kernel;      // a = b = the examples
   long positions;          // variables
   long* example_at;        // example of each position (the solver's array, swapped here)
-  double* packed;          // the examples of the positions in lane blocks
+  double* packed;          // full data: the examples of the positions in lane blocks
+  row_index index;         // sparse data, dot kernels: the examples by row
+  double* sums;            // sparse data: scratch by example
+  double* by_example;
 
   // Cached columns, by example: values for positions 0 .. length - 1.
   double** column;

@@ -33,7 +33,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (call.alpha)
     for (long t = 0; t < n; ++t) a[t] = call.alpha[t];
   auto* G = take_scratch<double>(n);
-  const dual_problem problem{kernel_spec{static_cast<kernel_type>(call.ker), call.arg, call.X, call.X, call.dim},
+  const dual_problem problem{kernel_spec{static_cast<kernel_type>(call.ker), call.arg, call.X, call.X, call.dim, call.sparse, call.sparse},
                              n, n, example, y, p, call.C, call.tol, column_cache_limit()};
   const dual_result r = solve_dual(problem, a, G);
 

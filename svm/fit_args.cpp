@@ -4,16 +4,26 @@
 
 #include "args.h"
 
+namespace {
+sparse_columns sparse_storage;
+}  // namespace
+
 fit_data read_fit_data(const mxArray* X, const mxArray* ker, const mxArray* arg) {
   if (!is_real_matrix(X)) mexErrMsgTxt("Input X must be a real matrix.");
   const int k = kernel_id(ker);
   if (k == -1) mexErrMsgTxt("Improper kernel identifier.");
   const long dim = static_cast<long>(mxGetM(X)), n = static_cast<long>(mxGetN(X));
-  require_doubles(X, static_cast<size_t>(dim) * n, "Input X must be a real full double matrix.");
-  require_finite(mxGetPr(X), static_cast<size_t>(dim) * n, "Input X must not contain NaN or Inf.");
+  const sparse_columns* sparse = nullptr;
+  if (mxIsSparse(X)) {
+    sparse = take_sparse(X, sparse_storage, "Input X must not contain NaN or Inf.");
+  } else {
+    require_doubles(X, static_cast<size_t>(dim) * n, "Input X must be a real full double matrix.");
+    require_finite(mxGetPr(X), static_cast<size_t>(dim) * n, "Input X must not contain NaN or Inf.");
+  }
   check_kernel_arg(k, arg);
   require_finite(double_data(arg), kernel_arg_count(k), "Kernel argument must not contain NaN or Inf.");
-  return {kernel_spec{static_cast<kernel_type>(k), double_data(arg), mxGetPr(X), mxGetPr(X), dim}, n};
+  const double* full = sparse ? nullptr : mxGetPr(X);
+  return {kernel_spec{static_cast<kernel_type>(k), double_data(arg), full, full, dim, sparse, sparse}, n};
 }
 
 double read_finite_scalar(const mxArray* a, const char* msg) {

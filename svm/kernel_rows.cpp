@@ -7,6 +7,7 @@
 #include "args.h"
 #include "kernel_batch.h"
 #include "kernel_fun.h"
+#include "kernel_sparse.h"
 #include "lanes.h"
 #include "mex.h"
 
@@ -20,7 +21,9 @@ kernel_spec spec;              // the kernel between the training examples
 long n_examples = 0;
 long row_length = 0;           // n rounded up to output_lanes; the padding reads as 0
 const double* alpha_of = nullptr;
-double* packed = nullptr;      // the examples in lanes, for rows and outputs
+double* packed = nullptr;      // the examples in lanes, for rows and outputs (full data)
+row_index row_index_of = {};   // sparse data: the examples by row, for rows of dot kernels
+double* row_sums = nullptr;    // sparse data: scratch of a row
 double* diagonal = nullptr;
 const double** row_by_example = nullptr;
 double* list_scratch = nullptr;
@@ -94,7 +97,10 @@ const double* row_of(long i, bool make) {
   if (s < 0) {
     if (!make || max_slots == 0 || (s = free_slot()) < 0) return nullptr;
     double* row = rows[s];
-    fill_kernel_row(spec, i, packed, n_examples, row);
+    if (has_sparse(spec))
+      sparse_kernel_column(spec, row_index_of, i, n_examples, row_sums, row);
+    else
+      fill_kernel_row(spec, i, packed, n_examples, row);
     for (long j = n_examples; j < row_length; ++j) row[j] = 0.0;
     report.values_computed += n_examples;
     owner[s] = i;
@@ -188,8 +194,13 @@ void kernel_rows_begin(long n, double cache_bytes, const double* alpha) {
   row_length = (n + output_lanes - 1) / output_lanes * output_lanes;
   alpha_of = alpha;
   report = {};
-  packed = pack_examples_b(spec, n);
-  if (!packed) mexErrMsgTxt("Not enough memory.");
+  if (has_sparse(spec)) {
+    row_index_of = index_for_columns(spec, n);
+    row_sums = take_scratch<double>(n);
+  } else {
+    packed = pack_examples_b(spec, n);
+    if (!packed) mexErrMsgTxt("Not enough memory.");
+  }
   diagonal = take_scratch<double>(n);
   fill_diagonal(spec, diagonal, n);
   list_scratch = kernel_list_scratch(spec);
@@ -225,7 +236,9 @@ void kernel_rows_end() {
   mxFree(list_scratch);
   mxFree(diagonal);
   mxFree(packed);
-  packed = diagonal = list_scratch = nullptr;
+  mxFree(row_sums);
+  free_row_index(row_index_of);
+  packed = diagonal = list_scratch = row_sums = nullptr;
   used_slots = max_slots = slab_count = 0;
 }
 
@@ -262,6 +275,19 @@ void output_sums(const long* sv, long count_sv, const double* coef, long first, 
   report.row_hits += kept;
   report.values_computed += static_cast<double>(uncached) * count;
   const long pieces = (count + output_blocks * lanes - 1) / (output_blocks * lanes);
+  if (has_sparse(spec)) {
+    // Sparse data: the values outside the cache one by one, summed in the
+    // order of the lanes.
+    for (long l = 0; l < count; ++l) {
+      double sum = 0.0;
+      for (long p = 0; p < count_sv; ++p) {
+        const long i = sv[p];
+        sum = sum + coef[i] * (sv_rows[p] ? sv_rows[p][first + l] : pair_kernel(spec, i, first + l));
+      }
+      out[l] = sum;
+    }
+    return;
+  }
   run_pieces(output_job{spec, sv, coef, sv_rows, count_sv, first, count, out}, pieces,
              threads_for(static_cast<double>(count) * (count_sv + uncached * (spec.dim + 8)), pieces));
 }

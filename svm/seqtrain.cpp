@@ -75,6 +75,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const training_call call = read_training_call(nrhs, prhs);
   const double* labels = call.labels;
   dataA = dataB = call.X;
+  sparseA = sparseB = call.sparse;
   dim = call.dim;
   N = call.n;
   ker = call.ker;

@@ -5,6 +5,10 @@
 #include "args.h"
 #include "kernel_fun.h"
 
+namespace {
+sparse_columns sparse_storage;
+}  // namespace
+
 training_call read_training_call(int nrhs, const mxArray* prhs[]) {
   if (nrhs < 5) mexErrMsgTxt("Not enough input arguments.");
   const mxArray* X = prhs[0];
@@ -45,8 +49,13 @@ training_call read_training_call(int nrhs, const mxArray* prhs[]) {
 
   // Storage read in place must be full doubles of the right length, and values
   // that would make the loop spin (NaN, Inf) are refused up front.
-  require_doubles(X, static_cast<size_t>(t.dim) * n, "Input X must be a real full double matrix.");
-  require_finite(t.X, static_cast<size_t>(t.dim) * n, "Input X must not contain NaN or Inf.");
+  if (mxIsSparse(X)) {
+    t.X = nullptr;
+    t.sparse = take_sparse(X, sparse_storage, "Input X must not contain NaN or Inf.");
+  } else {
+    require_doubles(X, static_cast<size_t>(t.dim) * n, "Input X must be a real full double matrix.");
+    require_finite(t.X, static_cast<size_t>(t.dim) * n, "Input X must not contain NaN or Inf.");
+  }
   require_doubles(I, n, "Input I must be a real full double vector with one label per column of X.");
   require_finite(t.labels, n, "Input I must not contain NaN or Inf.");
   // Other labels give targets other than +1 and -1, which the pair steps do

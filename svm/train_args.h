@@ -4,10 +4,12 @@
 // call with its message.
 #pragma once
 
+#include "kernel_fun.h"
 #include "mex.h"
 
 struct training_call {
-  const double* X;       // d x n examples, column-major, finite
+  const double* X;       // d x n examples, column-major, finite; null when sparse
+  const sparse_columns* sparse;  // the examples of a sparse X (finite non-zeros), else null
   long dim;
   unsigned int n;
   const double* labels;  // 1 or 2 per example

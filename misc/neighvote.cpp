@@ -4,6 +4,7 @@
 
 #include "args.h"
 #include "lanes.h"
+#include "sparse.h"
 #include "mex.h"
 
 namespace {
@@ -81,10 +82,25 @@ double vote(const int64_t* neighbour, long count, double none) {
   return static_cast<double>(winner);
 }
 
+// The expanded term for a query and a training value, as the full formula
+// computes it; for sparse data over the rows where either is not zero.
+struct expanded_term {
+  double operator()(double q, double t) const { return q * q - 2 * q * t + t * t; }
+};
+
+double sparse_distance(const sparse_columns* query, const double* q_full, long j, const sparse_columns* train,
+                       const double* t_full, long k, long d) {
+  if (query && train) return union_sum(column_of(*query, j), column_of(*train, k), expanded_term{});
+  if (query) return union_sum(column_of(*query, j), t_full + k * d, d, expanded_term{});
+  return union_sum(column_of(*train, k), q_full + j * d, d, [](double t, double q) { return expanded_term{}(q, t); });
+}
+
 // One query per piece, with the distance and neighbour arrays of its thread.
 struct vote_job {
   const double* query;
   const double* train;
+  const sparse_columns* sparse_query;  // or null
+  const sparse_columns* sparse_train;
   const double* packed;  // train in lanes, or null
   const double* labels;
   double* dist;          // n per thread
@@ -100,7 +116,10 @@ struct vote_job {
     double* my_dist = dist + thread_index() * n;
     int64_t* my_neighbour = neighbour + thread_index() * K;
     const double* q = query + j * d;
-    if (packed) {
+    if (sparse_query || sparse_train) {
+      for (size_t k = 0; k < n; ++k)
+        my_dist[k] = distance_of(sparse_distance(sparse_query, query, j, sparse_train, train, k, d));
+    } else if (packed) {
       const double* const x[1] = {q};
       const long blocks = lane_blocks(n);
       for (long k0 = 0; k0 < blocks; k0 += B) {
@@ -132,8 +151,18 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (mxGetM(prhs[1]) != d) mexErrMsgTxt("Dimension of training and testing data differs.");
   if (nrhs != 4) mexErrMsgTxt("Incorrect number of input arguments.");
 
-  require_doubles(prhs[0], d * m, "Query data must be a real full double matrix.");
-  require_doubles(prhs[1], d * n, "Training data must be a real full double matrix.");
+  // Sparse data is read through its non-zeros, which must be finite.
+  sparse_columns storage[2];
+  const sparse_columns* sparse[2] = {nullptr, nullptr};
+  const char* messages[2][2] = {{"Query data must be a real full double matrix.", "Sparse query data must not contain NaN or Inf."},
+                                {"Training data must be a real full double matrix.",
+                                 "Sparse training data must not contain NaN or Inf."}};
+  for (int a = 0; a < 2; ++a) {
+    if (mxIsSparse(prhs[a]) && mxIsDouble(prhs[a]) && !mxIsComplex(prhs[a]))
+      sparse[a] = take_sparse(prhs[a], storage[a], messages[a][1]);
+    else
+      require_doubles(prhs[a], d * (a == 0 ? m : n), messages[a][0]);
+  }
   require_doubles(prhs[2], n, "Training labels must be a real full double vector with one label per training vector.");
   for (size_t k = 0; k < n; ++k)
     if (!(std::fabs(labels[k]) < 9.2e18)) mexErrMsgTxt("Training labels must be finite numbers within integer range.");
@@ -153,10 +182,13 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (!dist) mexErrMsgTxt("Not enough memory for error cache.");
   auto* neighbour = static_cast<int64_t*>(mxCalloc(threads * K, sizeof(int64_t)));
   if (!neighbour) mexErrMsgTxt("Not enough memory for error cache.");
-  auto* packed = static_cast<double*>(mxCalloc(lane_blocks(n) * lanes * d, sizeof(double)));
-  if (packed) pack_lanes(packed, train, d, n);
+  double* packed = nullptr;
+  if (!sparse[0] && !sparse[1]) {
+    packed = static_cast<double*>(mxCalloc(lane_blocks(n) * lanes * d, sizeof(double)));
+    if (packed) pack_lanes(packed, train, d, n);
+  }
 
-  run_pieces(vote_job{query, train, packed, labels, dist, neighbour, mxGetPr(plhs[0]), d, n, K, mxGetNaN()},
+  run_pieces(vote_job{sparse[0] ? nullptr : query, sparse[1] ? nullptr : train, sparse[0], sparse[1], packed, labels, dist, neighbour, mxGetPr(plhs[0]), d, n, K, mxGetNaN()},
              static_cast<long>(m), threads);
 
   if (packed) mxFree(packed);

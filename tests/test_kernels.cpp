@@ -101,10 +101,12 @@ TEST(KernelMessages, AddedChecksComeAfterTheDocumentedOnes) {
   // A bad identifier is reported before the sparse, size and argument checks.
   EXPECT_EQ(error_of("kernel", {host::sparse_matrix(2, 2), host::text("cubic"), host::real(0, 0)}),
             "Improper kernel identifier.");
-  EXPECT_EQ(error_of("kernel", {host::sparse_matrix(2, 2), host::text("linear"), host::scalar(0)}),
-            "Sparse input data is not supported.");
-  EXPECT_EQ(error_of("kernel", {X, host::sparse_matrix(2, 2), host::text("linear"), host::scalar(0)}),
-            "Sparse input data is not supported.");
+  // Sparse data is taken; its non-zeros must be finite.
+  EXPECT_EQ(error_of("kernel", {host::sparse_matrix(2, 2, {1, NAN, 0, 2}), host::text("linear"), host::scalar(0)}),
+            "Sparse input data must not contain NaN or Inf.");
+  EXPECT_EQ(error_of("kernel", {host::real(2, 2), host::sparse_matrix(2, 2, {0, INFINITY, 0, 0}), host::text("rbf"),
+                                host::scalar(1)}),
+            "Sparse input data must not contain NaN or Inf.");
   EXPECT_EQ(error_of("kernel", {X, host::real(3, 2), host::text("linear"), host::scalar(0)}),
             "Inputs dataA and dataB must have the same number of rows.");
   EXPECT_EQ(error_of("kernel", {X, host::text("poly"), host::scalar(2)}),
@@ -337,16 +339,16 @@ TEST(FeatmapMessages, VectorsSparseAndKernelArgument) {
   auto lin = host::text("linear");
   auto z = host::scalar(0);
   const std::string vmsg =
-      "Input vectors must be a real full matrix with as many rows as data and at least as many columns as Alpha has "
+      "Input vectors must be a real double matrix with as many rows as data and at least as many columns as Alpha has "
       "rows.";
   EXPECT_EQ(error_of("featmap", {X, Alpha, b, host::real(2, 1), lin, z}), vmsg);
   EXPECT_EQ(error_of("featmap", {X, Alpha, b, host::real(3, 2), lin, z}), vmsg);
   EXPECT_EQ(error_of("featmap", {X, Alpha, b, host::real(0, 0), lin, z}), vmsg);
   EXPECT_EQ(error_of("featmap", {X, Alpha, b, host::complex_matrix(2, 2), lin, z}), vmsg);
-  EXPECT_EQ(error_of("featmap", {X, Alpha, b, host::sparse_matrix(2, 2), lin, z}), vmsg);
+  EXPECT_EQ(error_of("featmap", {X, Alpha, b, host::sparse_matrix(3, 2), lin, z}), vmsg);
   EXPECT_EQ(error_of("featmap", {X, Alpha, b, host::of_class(mxSINGLE_CLASS, 2, 2), lin, z}), vmsg);
-  EXPECT_EQ(error_of("featmap", {host::sparse_matrix(2, 3), Alpha, b, host::real(2, 2), lin, z}),
-            "Sparse input data is not supported.");
+  EXPECT_EQ(error_of("featmap", {host::sparse_matrix(2, 3, {NAN}), Alpha, b, host::real(2, 2), lin, z}),
+            "Sparse input data must not contain NaN or Inf.");
   EXPECT_EQ(error_of("featmap", {X, host::sparse_matrix(2, 1), b, host::real(2, 2), lin, z}),
             "Sparse input Alpha is not supported.");
   EXPECT_EQ(error_of("featmap", {X, Alpha, host::sparse_matrix(1, 1), host::real(2, 2), lin, z}),
@@ -411,8 +413,8 @@ TEST(Selfsim, MessagesAndValues) {
   EXPECT_EQ(error_of("selfsim", {X, X, host::text("linear"), z}), "Improper number of input arguments.");
   EXPECT_EQ(error_of("selfsim", {host::real(0, 0), host::scalar(3), z}), "Input data must be a real matrix.");
   EXPECT_EQ(error_of("selfsim", {X, host::text("sigmoid "), z}), "Improper kernel identifier.");
-  EXPECT_EQ(error_of("selfsim", {host::sparse_matrix(2, 2), host::text("linear"), z}),
-            "Sparse input data is not supported.");
+  EXPECT_EQ(error_of("selfsim", {host::sparse_matrix(2, 2, {-INFINITY}), host::text("linear"), z}),
+            "Sparse input data must not contain NaN or Inf.");
   EXPECT_EQ(error_of("selfsim", {X, host::text("sigmoid"), host::scalar(1)}),
             "Kernel argument must be a real array of at least 2 values.");
 

@@ -84,7 +84,7 @@ TEST(Neighvote, MessagesAndBadInput) {
   const std::vector<std::vector<Array>> bad = {
       {q, t, l, host::scalar(0)},           {q, t, l, host::scalar(4)},
       {q, t, l, host::scalar(NAN)},         {q, t, host::row({1, 2}), K},
-      {q, host::sparse_matrix(2, 3), l, K}, {q, t, host::row({1, NAN, 2}), K},
+      {q, host::sparse_matrix(2, 3, {NAN}), l, K}, {q, t, host::row({1, NAN, 2}), K},
       {q, t, l, host::real(0, 0)},
   };
   for (const auto& args : bad) {

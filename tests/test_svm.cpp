@@ -240,7 +240,7 @@ TEST(Seqtrain, BadInputIsRefusedNeverReadPastOrSpun) {
   const std::vector<std::vector<Array>> bad = {
       {X, host::row({1, 2}), k, z, one},                                            // short labels
       {X, I, k, z, one, one, one, host::row({0, 0})},                               // short Alpha
-      {host::sparse_matrix(1, 4), I, k, z, one},                                    // sparse data
+      {host::sparse_matrix(1, 4, {1, NAN}), I, k, z, one},                          // NaN in sparse data
       {X, I, k, z, host::sparse_matrix(1, 4)},                                      // sparse C
       {X, I, rbf, host::real(0, 0), one},                                           // rbf without width
       {host::real(1, 4, {1, NAN, 3, 4}), I, k, z, one},                             // NaN data

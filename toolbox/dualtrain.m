@@ -54,6 +54,11 @@
 %   practical", 1999).  The stopping rule is the one of those papers, so
 %   optima compare with other solvers at the same tolerance.
 %
+%   X may be sparse (a real sparse double matrix): every result, kercnt
+%   included, is that of the call on full(X), a kernel value costing the
+%   pair's non-zeros (dot products of a column through an index of X by
+%   row); its non-zeros must be finite.
+%
 %   Kernel columns are kept in a cache of at most 256 MB for the length of one
 %   call (taken as needed, backed by huge pages); DUALTRAIN_CACHE_MB sets
 %   another limit, 0 turns it off.  Columns and scans run on the vector units,

@@ -23,6 +23,10 @@
 %   Results:
 %     Y        p x n; exactly one result is returned.
 %
+%   Data and vectors may be sparse (not Alpha): Y has the bits of the call on
+%   full(data) and full(vectors), a pair costing its non-zeros, and no sparse
+%   argument is expanded; the non-zeros must be finite.
+%
 %   The work of one call is shared over all cores (OpenMP); to limit it, set
 %   OMP_NUM_THREADS before starting Octave (OMP_NUM_THREADS=1 when running many
 %   calls side by side).  The result is the same, bit for bit, on any number of
@@ -36,11 +40,11 @@
 %     featmap: Improper kernel identifier.
 %     featmap: Number of rows of Alpha must equal to size of vector b.
 %              (when rows(b) differs from columns(Alpha))
-%     featmap: Sparse input data is not supported.
 %     featmap: Sparse input Alpha is not supported.
 %     featmap: Input b must be a full vector of as many values as Alpha has columns.
-%     featmap: Input vectors must be a real full matrix with as many rows as
-%              data and at least as many columns as Alpha has rows.
+%     featmap: Input vectors must be a real double matrix with as many rows
+%              as data and at least as many columns as Alpha has rows.
+%     featmap: Sparse input data must not contain NaN or Inf.
 %     featmap: Kernel argument must be a real array of at least 1 value.   ('rbf')
 %     featmap: Kernel argument must be a real array of at least 2 values.  ('poly', 'sigmoid')
 %     featmap: Not enough memory.                    (no room for the result)
@@ -104,7 +108,7 @@
 %!endfunction
 
 %!test
-%! vmsg = 'Input vectors must be a real full matrix with as many rows as data and at least as many columns as Alpha has rows.';
+%! vmsg = 'Input vectors must be a real double matrix with as many rows as data and at least as many columns as Alpha has rows.';
 %! check('Wrong number of input arguments.', X, A, b, S, 'linear');
 %! check('Input data must be a real matrix.', [], [], [], [], [], []);
 %! check('Input Alpha must be a real matrix.', X, A + 1i, [], [], [], []);
@@ -112,14 +116,13 @@
 %! check('Improper kernel identifier.', X, A, b, [], 'RBF', []);
 %! check('Number of rows of Alpha must equal to size of vector b.', X, A, b', S, 'linear', 0);
 %! check('Number of rows of Alpha must equal to size of vector b.', X, A, [b; 1], [], 'linear', 0);
-%! check('Sparse input data is not supported.', sparse(X), A, b, S, 'linear', 0);
+%! check('Sparse input data must not contain NaN or Inf.', sparse(X) * NaN, A, b, S, 'linear', 0);
 %! check('Sparse input Alpha is not supported.', X, sparse(A), b, S, 'linear', 0);
 %! check('Input b must be a full vector of as many values as Alpha has columns.', X, A, sparse(b), S, 'linear', 0);
 %! check(vmsg, X, A, b, S(:, 1:2), 'linear', 0);
 %! check(vmsg, X, A, b, [S; S], 'linear', 0);
 %! check(vmsg, X, A, b, [], 'linear', 0);
 %! check(vmsg, X, A, b, single(S), 'linear', 0);
-%! check(vmsg, X, A, b, sparse(S), 'linear', 0);
 %! check(vmsg, X, A, b, S + 1i, 'linear', 0);
 %! check('Kernel argument must be a real array of at least 2 values.', X, A, b, S, 'poly', 2);
 %! check('Kernel argument must be a real array of at least 1 value.', X, A, b, S, 'rbf', {1});

@@ -26,6 +26,12 @@
 %   distance to itself is exactly 0.  With arg(1) = 0, 'rbf' gives NaN for
 %   identical examples and 0 for distinct ones.
 %
+%   Data may be sparse (a real sparse double matrix, examples as columns):
+%   the result has the bits of the call on full(data), for every kernel and
+%   any mix of sparse and full arguments; a pair costs time in proportion to
+%   its non-zeros, and no sparse argument is expanded.  Its non-zeros must be
+%   finite.
+%
 %   The work of one call is shared over all cores (OpenMP); to limit it, set
 %   OMP_NUM_THREADS before starting Octave (OMP_NUM_THREADS=1 when running many
 %   calls side by side).  The result is the same, bit for bit, on any number of
@@ -38,10 +44,10 @@
 %     kernel: Input dataA must be a real matrix.    (4 arguments)
 %     kernel: Input dataB must be a real matrix.    (4 arguments)
 %     kernel: Improper kernel identifier.
-%     kernel: Sparse input data is not supported.
 %     kernel: Inputs dataA and dataB must have the same number of rows.
 %     kernel: Kernel argument must be a real array of at least 1 value.   ('rbf')
 %     kernel: Kernel argument must be a real array of at least 2 values.  ('poly', 'sigmoid')
+%     kernel: Sparse input data must not contain NaN or Inf.
 %     kernel: Not enough memory.                    (no room for the result)
 %
 %   Example:
@@ -124,8 +130,8 @@
 %! check('Improper kernel identifier.', X, 'rbf ', 1);
 %! check('Improper kernel identifier.', X, 2, 1);
 %! check('Improper kernel identifier.', X, Y, 'gauss', 1);
-%! check('Sparse input data is not supported.', sparse(X), 'linear', 0);
-%! check('Sparse input data is not supported.', X, sparse(Y), 'linear', 0);
+%! check('Sparse input data must not contain NaN or Inf.', sparse([X(:, 1:3), [NaN; 0; 0]]), 'linear', 0);
+%! check('Sparse input data must not contain NaN or Inf.', X, sparse([Inf; 0; 0]), 'linear', 0);
 %! check('Inputs dataA and dataB must have the same number of rows.', X, Y(1:2, :), 'linear', 0);
 %! check('Kernel argument must be a real array of at least 1 value.', X, 'rbf', []);
 %! check('Kernel argument must be a real array of at least 1 value.', X, 'rbf', 'w');

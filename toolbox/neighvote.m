@@ -16,6 +16,11 @@
 %             distance 2147483647 or more, or at a NaN distance, is never
 %             chosen; a query with no neighbour at all gets NaN.
 %
+%   Query and training data may be sparse, each or both: the labels are those
+%   of the call on full data, a distance costing the pair's non-zeros; the
+%   non-zeros must be finite ("Sparse query data must not contain NaN or
+%   Inf.", "Sparse training data must not contain NaN or Inf.").
+%
 %   The queries of one call are shared over all cores (OpenMP); to limit it, set
 %   OMP_NUM_THREADS before starting Octave (OMP_NUM_THREADS=1 when running many
 %   calls side by side).  The result is the same, bit for bit, on any number of
@@ -23,7 +28,7 @@
 %
 %   Messages: "Dimension of training and testing data differs.",
 %   "Incorrect number of input arguments.", "Not enough memory for error
-%   cache."; then non-double or sparse data, fewer than n labels, labels that
+%   cache."; then non-double data, fewer than n labels, labels that
 %   are not finite, and K outside 1..n are refused.
 %
 %   Example:

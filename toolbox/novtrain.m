@@ -31,6 +31,9 @@
 %   next the rest.  The cache, threads and vector units are dualtrain's; no
 %   result but kercnt depends on them.
 %
+%   X may be sparse: the results are those of the call on full(X), bit for
+%   bit; its non-zeros must be finite.
+%
 %   Messages: "Not enough input arguments.", "Too many input arguments.",
 %   "Input X must be a real matrix.", "Improper kernel identifier.",
 %   "Input X must be a real full double matrix.", "Input X must not contain
@@ -47,12 +50,14 @@
 %   See also REGTRAIN, DUALTRAIN, KMTRAIN, FEATMAP.
 
 %!test
+%! randn('seed', 1);
 %! X = [randn(2, 200), [6; 6]];
 %! [alpha, rho, nsv] = novtrain(X, 'rbf', 1, 0.2, 1e-6);
 %! assert(sum(alpha), 1, 1e-12);
 %! assert(all(alpha >= 0 & alpha <= 1 / (0.2 * 201) * (1 + 1e-12)));
 %! f = featmap(X, alpha, -rho, X, 'rbf', 1);
 %! assert(f(end) < 0);
-%! assert(mean(f < 0) <= 0.2 + 1e-9 && nsv / 201 >= 0.2 - 1e-9);
+%! % at most a fraction nu outside, at least nu support vectors (up to points on f = 0)
+%! assert(mean(f < -1e-6) <= 0.2 && nsv / 201 >= 0.2);
 %!error <Input nu must lie in \(0, 1\]> novtrain(randn(2, 5), 'rbf', 1, 0)
 %!error <Input nu must lie in \(0, 1\]> novtrain(randn(2, 5), 'rbf', 1, 1.5)

@@ -33,6 +33,9 @@
 %   iterations at most and then prints "Training stopped after N iterations
 %   without meeting tol.".
 %
+%   X may be sparse: the results are those of the call on full(X), bit for
+%   bit; its non-zeros must be finite.
+%
 %   Messages: "Not enough input arguments.", "Too many input arguments.",
 %   "Input X must be a real matrix.", "Improper kernel identifier.",
 %   "Input X must be a real full double matrix.", "Input X must not contain

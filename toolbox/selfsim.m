@@ -15,6 +15,9 @@
 %            1 for 'rbf' (NaN when arg(1) = 0), tanh(arg(1)*||x_i||^2 + arg(2))
 %            for 'sigmoid'.  Exactly one result is returned.
 %
+%   Data may be sparse: the result has the bits of selfsim(full(data), ...),
+%   each example costing its non-zeros; the non-zeros must be finite.
+%
 %   The work of one call is shared over all cores (OpenMP); to limit it, set
 %   OMP_NUM_THREADS before starting Octave (OMP_NUM_THREADS=1 when running many
 %   calls side by side).  The result is the same, bit for bit, on any number of
@@ -24,9 +27,9 @@
 %     selfsim: Improper number of input arguments.
 %     selfsim: Input data must be a real matrix.
 %     selfsim: Improper kernel identifier.
-%     selfsim: Sparse input data is not supported.
 %     selfsim: Kernel argument must be a real array of at least 1 value.   ('rbf')
 %     selfsim: Kernel argument must be a real array of at least 2 values.  ('poly', 'sigmoid')
+%     selfsim: Sparse input data must not contain NaN or Inf.
 %     selfsim: Not enough memory.                    (no room for the result)
 %
 %   Example:
@@ -76,7 +79,7 @@
 %! check('Input data must be a real matrix.', true(2), 'linear', 0);
 %! check('Improper kernel identifier.', X, 'Rbf', 1);
 %! check('Improper kernel identifier.', X, {'rbf'}, 1);
-%! check('Sparse input data is not supported.', sparse(X), 'linear', 0);
+%! check('Sparse input data must not contain NaN or Inf.', sparse(X) * Inf, 'linear', 0);
 %! check('Kernel argument must be a real array of at least 2 values.', X, 'sigmoid', 1);
 %! check('Kernel argument must be a real array of at least 1 value.', X, 'rbf', int32(1));
 

@@ -32,6 +32,10 @@
 %   call first seeds the generator with it (setenv('SEQTRAIN_SEED', '7')), so a
 %   run repeats exactly, also in another process.
 %
+%   X may be sparse (a real sparse double matrix): Alpha, bias and every
+%   count are those of the call on full(X), a kernel value costing the pair's
+%   non-zeros; its non-zeros must be finite.
+%
 %   Kernel rows are kept in a cache of at most 256 MB for the length of one
 %   call (taken as needed); SEQTRAIN_CACHE_MB sets another limit, 0 turns it
 %   off.  Larger batches of kernel values are shared over all cores (OpenMP;

@@ -165,7 +165,7 @@
 %!   'Input tol must be a scalar.', {X, I, L, 0, 1, 1e-3, [1 2]}
 %!   'Input Alpha must be a vector.', {X, I, L, 0, 1, 1e-3, 1e-3, ones(2, 2)}
 %!   'Input bias must be a scalar.', {X, I, L, 0, 1, 1e-3, 1e-3, A, [1 2]}
-%!   'Input X must be a real full double matrix.', {sparse(X), I, L, 0, 1}
+%!   'Input X must not contain NaN or Inf.', {sparse([X(:, 1:3), [NaN; 1]]), I, L, 0, 1}
 %!   'Input X must not contain NaN or Inf.', {[X(:, 1:3), [NaN; 1]], I, L, 0, 1}
 %!   'Input I must be a real full double vector with one label per column of X.', {X, [1 2 1], L, 0, 1}
 %!   'Input I must not contain NaN or Inf.', {X, [1 2 NaN 1], L, 0, 1}

@@ -225,6 +225,13 @@ Array sparse_matrix(size_t m, size_t n, const std::vector<double>& vals) {
   a->re.shrink_to_fit();
   return own(a);
 }
+Array sparse_other(mxClassID cls, bool complex, size_t m, size_t n) {
+  mxArray* a = new_array(cls, m, n);
+  a->sparse = true;
+  a->complex = complex;
+  a->jc.assign(n + 1, 0);
+  return own(a);
+}
 Array of_class(mxClassID cls, size_t m, size_t n) { return own(new_array(cls, m, n)); }
 Array typed(mxClassID cls, size_t m, size_t n, const std::vector<double>& vals) {
   mxArray* a = new_array(cls, m, n);

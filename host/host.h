@@ -32,6 +32,8 @@ Array uint16s(size_t m, size_t n, const std::vector<uint16_t>& values);
 Array complex_matrix(size_t m, size_t n, const std::vector<double>& values = {});
 // Only the nonzero values are stored, as the real host keeps them.
 Array sparse_matrix(size_t m, size_t n, const std::vector<double>& values = {});
+// An empty sparse array of another class (logical) or complex, to be refused.
+Array sparse_other(mxClassID cls, bool complex, size_t m, size_t n);
 // Zero-filled; a cell or struct holds m * n empty elements, a function handle none.
 Array of_class(mxClassID cls, size_t m, size_t n);
 // A numeric, logical or char array of VALUES converted as the host's casts do

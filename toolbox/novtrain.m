@@ -53,6 +53,8 @@
 %! assert(all(alpha >= 0 & alpha <= 1 / (0.2 * 201) * (1 + 1e-12)));
 %! f = featmap(X, alpha, -rho, X, 'rbf', 1);
 %! assert(f(end) < 0);
-%! assert(mean(f < 0) <= 0.2 + 1e-9 && nsv / 201 >= 0.2 - 1e-9);
+%! % the points of free multipliers lie on f = 0 up to rounding (about 1e-8),
+%! % either side: outside means below that
+%! assert(mean(f < -1e-6) <= 0.2 + 1e-9 && nsv / 201 >= 0.2 - 1e-9);
 %!error <Input nu must lie in \(0, 1\]> novtrain(randn(2, 5), 'rbf', 1, 0)
 %!error <Input nu must lie in \(0, 1\]> novtrain(randn(2, 5), 'rbf', 1, 1.5)

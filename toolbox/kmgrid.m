@@ -182,7 +182,10 @@ function [score, best] = kmgrid(X, labels, Cs, widths, varargin)
   if regression
     % Ranked by C up, width down, epsilon down: the first of the smallest.
     [i, j, l] = ind2sub(size(score), find(score == min(score(:))));
-    ranked = sortrows([Cs(i)', widths(j)', epsilons(l)'], [1 -2 -3]);
+    c = Cs(i);
+    w = widths(j);
+    e = epsilons(l);
+    ranked = sortrows([c(:), w(:), e(:)], [1 -2 -3]);
   else
     [i, j] = find(score == max(score(:)));
     ranked = sortrows([Cs(i)', widths(j)'], [1 -2]);

@@ -11,16 +11,7 @@ function [dual, secs, out] = svm_libsvm_train(X, labels, ker, arg, C, e, modelfi
 %   class pair, in svm-train's order (classes in order of first appearance).
 %   svm_libsvm_train(..., MODELFILE, OPTIONS) keeps the model in MODELFILE and
 %   passes the further svm-train OPTIONS (e.g. '-b 1').
-  switch ker
-    case 'linear'
-      kopt = '-t 0';
-    case 'poly'    % (u'v + arg(2))^arg(1)
-      kopt = sprintf('-t 1 -g 1 -r %.17g -d %d', arg(2), arg(1));
-    case 'rbf'     % exp(-|u-v|^2/(2 sigma^2))
-      kopt = sprintf('-t 2 -g %.17g', 1 / (2 * arg(1)^2));
-    otherwise
-      error('svm_libsvm_train: unsupported kernel %s', ker);
-  end
+  kopt = libsvm_kernel_option(ker, arg);
   base = tempname();
   datafile = [base '.txt'];
   keep = nargin >= 7;

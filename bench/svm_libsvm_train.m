@@ -15,18 +15,7 @@ function [dual, secs, out, iters] = svm_libsvm_train(X, labels, ker, arg, C, e, 
 %   '-m 256' or '-v 5') are added.  OUT is svm-train's console output and
 %   ITERS the iteration count it printed (#iter = N), one per class pair or
 %   cross-validation fold.
-  switch ker
-    case 'linear'
-      kopt = '-t 0';
-    case 'poly'    % (u'v + arg(2))^arg(1)
-      kopt = sprintf('-t 1 -g 1 -r %.17g -d %d', arg(2), arg(1));
-    case 'rbf'     % exp(-|u-v|^2/(2 sigma^2))
-      kopt = sprintf('-t 2 -g %.17g', 1 / (2 * arg(1)^2));
-    case 'sigmoid' % tanh(arg(1) u'v + arg(2))
-      kopt = sprintf('-t 3 -g %.17g -r %.17g', arg(1), arg(2));
-    otherwise
-      error('svm_libsvm_train: unsupported kernel %s', ker);
-  end
+  kopt = libsvm_kernel_option(ker, arg);
   base = tempname();
   datafile = [base '.txt'];
   keep = nargin >= 7 && ~isempty(modelfile);

@@ -1,5 +1,5 @@
-function correct = kmgrid_fold(X, labels, test, Cs, widths, seed, solver)
-% KMGRID_FOLD  One fold of KMGRID: correct predictions for every (C, width).
+function score = kmgrid_fold(X, labels, test, Cs, widths, seed, solver, epsilons)
+% KMGRID_FOLD  One fold of KMGRID: correct predictions (or squared errors) for every (C, width[, epsilon]).
 %
 %   correct = kmgrid_fold(X, labels, test, Cs, widths, seed, solver) sets
 %   the environment variable SEQTRAIN_SEED to SEED, trains SOLVER ('dualtrain'
@@ -7,9 +7,15 @@ function correct = kmgrid_fold(X, labels, test, Cs, widths, seed, solver)
 %   each C in Cs and width in widths, and returns the numel(Cs) x
 %   numel(widths) counts of the examples where TEST is true that the machine
 %   classifies correctly (with more than two classes kmtrain and kmpredict
-%   take its place).  KMGRID checks
-%   the arguments and calls it once per fold, in this process or in worker
-%   processes.
+%   take its place).
+%
+%   sse = kmgrid_fold(X, targets, test, Cs, widths, seed, 'regtrain',
+%   epsilons) trains regtrain instead, for every epsilon too, and returns the
+%   numel(Cs) x numel(widths) x numel(epsilons) sums of the squared errors
+%   of the values predicted where TEST is true.
+%
+%   KMGRID checks the arguments and calls it once per fold, in this process
+%   or in worker processes.
 %
 %   Internal helper of KMGRID; not meant to be called directly.
 %
@@ -18,19 +24,38 @@ function correct = kmgrid_fold(X, labels, test, Cs, widths, seed, solver)
   setenv('SEQTRAIN_SEED', sprintf('%d', seed));
   Xtr = X(:, ~test);
   ltr = labels(~test);
+  if strcmp(solver, 'regtrain')
+    score = zeros(numel(Cs), numel(widths), numel(epsilons));
+    for l = 1:numel(epsilons)
+      for j = 1:numel(widths)
+        for i = 1:numel(Cs)
+          [beta, bias] = regtrain(Xtr, ltr, 'rbf', widths(j), Cs(i), epsilons(l));
+          % featmap evaluates the kernel for zero coefficients too: support vectors only.
+          sv = find(beta);
+          if isempty(sv)
+            f = repmat(bias, 1, nnz(test));
+          else
+            f = featmap(X(:, test), beta(sv), bias, Xtr(:, sv), 'rbf', widths(j));
+          end
+          score(i, j, l) = sum((f - labels(test)) .^ 2);
+        end
+      end
+    end
+    return;
+  end
   sign_of = 3 - 2 * ltr(:);
   truth = labels(test) == 1;
-  correct = zeros(numel(Cs), numel(widths));
+  score = zeros(numel(Cs), numel(widths));
   for j = 1:numel(widths)
     for i = 1:numel(Cs)
       if max(labels) > 2
         pred = kmpredict(kmtrain(Xtr, ltr, 'rbf', widths(j), Cs(i), 'solver', solver), X(:, test));
-        correct(i, j) = sum(pred == labels(test));
+        score(i, j) = sum(pred == labels(test));
         continue;
       end
       [alpha, bias] = feval(solver, Xtr, ltr, 'rbf', widths(j), Cs(i));
       f = featmap(X(:, test), alpha .* sign_of, bias, Xtr, 'rbf', widths(j));
-      correct(i, j) = sum((f >= 0) == truth);
+      score(i, j) = sum((f >= 0) == truth);
     end
   end
 end

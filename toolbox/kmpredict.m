@@ -1,14 +1,15 @@
 function [pred, dec, prob] = kmpredict(model, X)
-% KMPREDICT  Classifies data with a model of kmtrain: votes of the class pairs.
+% KMPREDICT  Applies a model of kmtrain: class votes, predicted values or inlier flags.
 %
 %   [pred, dec, prob] = kmpredict(model, X)
 %
 %   Arguments:
-%     model  the struct kmtrain returns.
-%     X      d x n data to classify, one example per column, finite values,
-%            with as many rows as the training data.
+%     model  the struct kmtrain returns (a struct without the field type is
+%            a classification model).
+%     X      d x n data, one example per column, finite values, with as
+%            many rows as the training data.
 %
-%   Results:
+%   Results of a classification model:
 %     pred   1 x n predicted labels (values of model.labels).  Each pair
 %            machine (a,b) votes for class a where its decision value is not
 %            negative and for class b elsewhere; the class with the most votes
@@ -28,11 +29,19 @@ function [pred, dec, prob] = kmpredict(model, X)
 %            (r_ji*p_i - r_ij*p_j)^2 subject to sum(p) = 1, solved exactly.
 %            The class of highest probability can differ from pred.
 %
+%   Results of a regression model: pred and dec are both the 1 x n
+%   predicted values f(x) = featmap(x, model.coef, model.bias, model.sv,
+%   model.ker, model.arg).  Of a novelty model: dec is that f(x), 1 x n, and
+%   pred is 1 where f(x) >= 0 (an inlier) and -1 elsewhere (an outlier).
+%   Neither has prob.
+%
 %   Messages:
 %     kmpredict: usage: [pred, dec, prob] = kmpredict(model, X)   (fewer than
 %                two arguments)
 %     kmpredict: model must be the struct kmtrain returns.
-%     kmpredict: model has no field NAME.
+%     kmpredict: model.type must be 'classification', 'regression' or
+%                'novelty'.
+%     kmpredict: model has no field NAME.   (the fields of its type)
 %     kmpredict: model.labels must hold at least two distinct finite values
 %                in ascending order.
 %     kmpredict: model.ker must be 'linear', 'poly', 'rbf' or 'sigmoid'.
@@ -42,12 +51,19 @@ function [pred, dec, prob] = kmpredict(model, X)
 %                with finite values.
 %     kmpredict: model.bias must hold P finite values.
 %     kmpredict: model.sigmoid must be empty or P x 2 with finite values.
+%     kmpredict: model.coef must be NSV x 1 (one per support vector) with
+%                finite values.   (regression, novelty)
+%     kmpredict: model.bias must be a finite scalar.   (regression, novelty)
+%     kmpredict: model.epsilon must be a finite scalar >= 0.
+%     kmpredict: model.nu must be a scalar in (0, 1].
 %     kmpredict: X must be a real double matrix with finite values.
 %     kmpredict: X must have D rows, as the training data.
 %     kmpredict: the model has no sigmoids for probabilities: train it with
 %                kmtrain(..., 'probability', true).
+%     kmpredict: probabilities are for classification models; this one is
+%                of type T.
 %
-%   Example (the wine data: three cultivars, 13 measurements):
+%   Examples (the wine data: three cultivars, 13 measurements):
 %     raw = dlmread('data/wine.csv', ',', 1, 0);
 %     X = raw(:, 1:13)';  X = (X - mean(X, 2)) ./ std(X, 0, 2);
 %     test = mod(1:178, 4) == 0;
@@ -56,18 +72,24 @@ function [pred, dec, prob] = kmpredict(model, X)
 %     accuracy = mean(pred == raw(test, 14)')
 %     confusion = accumarray([raw(test, 14) + 1, pred' + 1], 1)
 %
-%   See also KMTRAIN, FEATMAP, SEQTRAIN.
+%     x = linspace(0, 6, 200);  model = kmtrain(x, sin(x), 'rbf', 1, 10, 'type', 'regression');
+%     max(abs(kmpredict(model, x) - sin(x)))          % about epsilon, 0.1
+%
+%   See also KMTRAIN, FEATMAP, SEQTRAIN, REGTRAIN, NOVTRAIN.
 
   if nargin ~= 2
     error('kmpredict: usage: [pred, dec, prob] = kmpredict(model, X)');
   end
-  m = check_model(model);
+  [type, m] = check_model(model);
   if ~isnumeric(X) || ~isa(X, 'double') || ~isreal(X) || issparse(X) || isempty(X) ...
      || ~all(isfinite(X(:)))
     error('kmpredict: X must be a real double matrix with finite values.');
   end
   if size(X, 1) ~= size(model.sv, 1)
     error('kmpredict: X must have %d rows, as the training data.', size(model.sv, 1));
+  end
+  if nargout > 2 && ~strcmp(type, 'classification')
+    error('kmpredict: probabilities are for classification models; this one is of type %s.', type);
   end
   if nargout > 2 && isempty(model.sigmoid)
     error('kmpredict: the model has no sigmoids for probabilities: train it with kmtrain(..., ''probability'', true).');
@@ -78,6 +100,13 @@ function [pred, dec, prob] = kmpredict(model, X)
     dec = repmat(model.bias, 1, n);   % no support vector: featmap needs one
   else
     dec = featmap(X, model.coef, model.bias, model.sv, model.ker, model.arg);
+  end
+  if strcmp(type, 'regression')
+    pred = dec;
+    return;
+  elseif strcmp(type, 'novelty')
+    pred = 2 * (dec >= 0) - 1;
+    return;
   end
   pairs = nchoosek(1:m, 2);
   winner = pairs(:, 1) .* (dec >= 0) + pairs(:, 2) .* (dec < 0);
@@ -93,18 +122,33 @@ function [pred, dec, prob] = kmpredict(model, X)
   end
 end
 
-function m = check_model(model)
+function [type, m] = check_model(model)
   if ~isstruct(model) || ~isscalar(model)
     error('kmpredict: model must be the struct kmtrain returns.');
   end
-  fields = {'labels', 'ker', 'arg', 'sv', 'coef', 'bias', 'sigmoid'};
+  type = 'classification';   % models made before there were other types
+  if isfield(model, 'type')
+    type = model.type;
+    if ~ischar(type) || ~any(strcmp(type, {'classification', 'regression', 'novelty'}))
+      error('kmpredict: model.type must be ''classification'', ''regression'' or ''novelty''.');
+    end
+  end
+  if strcmp(type, 'classification')
+    fields = {'labels', 'ker', 'arg', 'sv', 'coef', 'bias', 'sigmoid'};
+  elseif strcmp(type, 'regression')
+    fields = {'ker', 'arg', 'sv', 'coef', 'bias', 'epsilon'};
+  else
+    fields = {'ker', 'arg', 'sv', 'coef', 'bias', 'nu'};
+  end
   missing = fields(~isfield(model, fields));
   if ~isempty(missing)
     error('kmpredict: model has no field %s.', missing{1});
   end
-  labels = model.labels;
-  if ~finite_real(labels) || ~isvector(labels) || numel(labels) < 2 || any(diff(labels(:)) <= 0)
-    error('kmpredict: model.labels must hold at least two distinct finite values in ascending order.');
+  if strcmp(type, 'classification')
+    labels = model.labels;
+    if ~finite_real(labels) || ~isvector(labels) || numel(labels) < 2 || any(diff(labels(:)) <= 0)
+      error('kmpredict: model.labels must hold at least two distinct finite values in ascending order.');
+    end
   end
   if ~ischar(model.ker) || ~any(strcmp(model.ker, {'linear', 'poly', 'rbf', 'sigmoid'}))
     error('kmpredict: model.ker must be ''linear'', ''poly'', ''rbf'' or ''sigmoid''.');
@@ -115,9 +159,25 @@ function m = check_model(model)
   if ~finite_real(model.sv) || ~isa(model.sv, 'double') || ndims(model.sv) > 2
     error('kmpredict: model.sv must be a real double matrix with finite values.');
   end
+  nsv = size(model.sv, 2);
+  if ~strcmp(type, 'classification')
+    m = 0;
+    if ~finite_real(model.coef) || ~isequal(size(model.coef), [nsv 1])
+      error('kmpredict: model.coef must be %d x 1 (one per support vector) with finite values.', nsv);
+    end
+    if ~finite_real(model.bias) || ~isscalar(model.bias)
+      error('kmpredict: model.bias must be a finite scalar.');
+    end
+    if strcmp(type, 'regression') && ~(finite_real(model.epsilon) && isscalar(model.epsilon) && model.epsilon >= 0)
+      error('kmpredict: model.epsilon must be a finite scalar >= 0.');
+    end
+    if strcmp(type, 'novelty') && ~(finite_real(model.nu) && isscalar(model.nu) && model.nu > 0 && model.nu <= 1)
+      error('kmpredict: model.nu must be a scalar in (0, 1].');
+    end
+    return;
+  end
   m = numel(labels);
   P = m * (m - 1) / 2;
-  nsv = size(model.sv, 2);
   if ~finite_real(model.coef) || ~isequal(size(model.coef), [nsv P])
     error('kmpredict: model.coef must be %d x %d (support vectors x class pairs) with finite values.', nsv, P);
   end

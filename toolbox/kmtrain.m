@@ -1,30 +1,48 @@
 function model = kmtrain(X, labels, ker, arg, C, varargin)
-% KMTRAIN  Trains a kernel SVM of two or more classes, one machine per class pair.
+% KMTRAIN  Trains a kernel machine: an SVM of two or more classes (one machine per class pair), a regression or a novelty detector.
 %
 %   model = kmtrain(X, labels, ker, arg, C)
 %   model = kmtrain(X, labels, ker, arg, C, eps, tol)
 %   model = kmtrain(..., 'probability', true, 'solver', 'seqtrain')
+%   model = kmtrain(X, targets, ker, arg, C, [], tol, 'type', 'regression', 'epsilon', e)
+%   model = kmtrain(X, [], ker, arg, [], [], tol, 'type', 'novelty', 'nu', v)
 %
 %   Arguments:
 %     X       d x n training data, one example per column, finite values.
 %     labels  n labels: any finite real numbers (or logical values); the m
 %             distinct values are the classes, numbered 1..m in ascending
 %             order of their values.
+%     targets for 'regression': n finite real numbers, the values to fit.
+%             For 'novelty' there are none: give [].
 %     ker, arg  the kernel and its argument, as for seqtrain: 'linear',
 %             'poly' [degree offset], 'rbf' width sigma, 'sigmoid' [gain offset].
 %     C       box bound: a scalar; m values, one per class in ascending label
-%             order (also when m = n); or n values, one per example.
+%             order (also when m = n); or n values, one per example.  For
+%             'regression' a scalar or n values; for 'novelty' [] (nu bounds
+%             the multipliers there).
 %     eps, tol  the trainer's tolerances (default 0.001 each), passed on as
-%             they are: for dualtrain tol is its stopping tolerance.
+%             they are: for dualtrain tol is its stopping tolerance.  For
+%             'regression' and 'novelty' the place of eps holds [] (the
+%             tube's half-width is the option 'epsilon'), and tol is the
+%             stopping tolerance of regtrain or novtrain.
+%     'type', name  'classification' (the default), 'regression' (regtrain,
+%             the epsilon-insensitive loss) or 'novelty' (novtrain, the
+%             one-class machine).
 %     'probability', true  also fits, for every class pair, Platt's sigmoid
 %             that turns a decision value into the pair's probability, so that
 %             kmpredict can return class probabilities (costs five more
-%             trainings per pair).
+%             trainings per pair).  Classification only.
 %     'solver', name  the two-class trainer: 'dualtrain' (the default, fast
 %             on large data) or 'seqtrain' (the documented step-by-step
-%             algorithm); both take the same arguments.
+%             algorithm); both take the same arguments.  Classification only.
+%     'epsilon', e  regression: errors up to e cost nothing (default 0.1,
+%             finite, >= 0), in the units of the targets.
+%     'nu', v  novelty: in (0, 1] (default 0.5); at most a fraction v of the
+%             training examples fall outside, at least a fraction v are
+%             support vectors.
 %
 %   Result, a struct:
+%     type    'classification', 'regression' or 'novelty'.
 %     labels  m x 1 class values, ascending: class c is labels(c).
 %     ker, arg  the kernel and its argument.
 %     sv      d x nsv support vectors: the training examples that are a
@@ -38,6 +56,13 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %     sigmoid P x 2 [A B]: the pair's probability of class a is
 %             1/(1 + exp(A*f + B)) at decision value f; empty without
 %             'probability'.
+%   A model of 'regression' or 'novelty' has the fields type, ker, arg, sv
+%   (the examples of nonzero coefficient, in training order), coef (nsv x 1)
+%   and bias, with f(x) = featmap(x, coef, bias, sv, ker, arg), and epsilon
+%   (regression) or nu (novelty).  Regression: coef = beta(beta ~= 0) and
+%   bias of regtrain(X, targets, ker, arg, C, epsilon, tol), and f is the
+%   predicted value.  Novelty: coef = alpha(alpha > 0) and bias = -rho of
+%   novtrain(X, ker, arg, nu, tol), and x is an inlier where f(x) >= 0.
 %
 %   Machine (a,b) is dualtrain (or seqtrain)(X(:,i), 1 + (labels(i) == class
 %   b), ker, arg, C, eps, tol) over the examples i of classes a and b, with
@@ -60,19 +85,34 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %
 %   Messages:
 %     kmtrain: usage: model = kmtrain(X, labels, ker, arg, C [, eps, tol]
-%              [, 'probability', true] [, 'solver', name])   (fewer than
-%              five arguments)
+%              [, 'probability', true] [, 'solver', name] [, 'type', name]
+%              [, 'epsilon', e] [, 'nu', v])   (fewer than five arguments)
 %     kmtrain: X must be a real double matrix with finite values.
 %     kmtrain: labels must hold n (N) finite real numbers.
 %     kmtrain: labels hold one class only (L); at least two are needed.
 %     kmtrain: C must hold 1, m (M, one per class) or n (N, one per example)
 %              non-negative finite values.
 %     kmtrain: eps and tol are the only positional arguments after C.
-%     kmtrain: options are name/value pairs: 'probability' (true or false)
-%              and 'solver' ('dualtrain' or 'seqtrain').
+%     kmtrain: options are name/value pairs: 'type' ('classification',
+%              'regression' or 'novelty'); 'probability' (true or false) and
+%              'solver' ('dualtrain' or 'seqtrain') for classification;
+%              'epsilon' for regression; 'nu' for novelty.
+%     kmtrain: 'NAME' is an option of TYPE only, not of this model's type (T).
+%     kmtrain: epsilon must be a finite scalar >= 0.
+%     kmtrain: nu must be a scalar in (0, 1].
+%     kmtrain: targets must hold n (N) real numbers, one per column of X.
+%     kmtrain: targets must be finite; target K is V.
+%     kmtrain: C must hold 1 or n (N, one per example) non-negative finite
+%              values.   (regression)
+%     kmtrain: novelty detection takes no targets: give [] in their place.
+%     kmtrain: novelty detection takes no C: give [] in its place (nu bounds
+%              the multipliers).
+%     kmtrain: regression and novelty take no eps: give [] in its place
+%              before tol (the tube's half-width is the option 'epsilon').
 %   and the trainer's messages for the kernel, its argument, eps and tol.
 %
-%   Example (the wine data: three cultivars, 13 measurements):
+%   Examples (the wine data: three cultivars, 13 measurements; the diabetes
+%   data: 10 measurements and the disease's progression a year later):
 %     raw = dlmread('data/wine.csv', ',', 1, 0);
 %     X = raw(:, 1:13)';  X = (X - mean(X, 2)) ./ std(X, 0, 2);
 %     test = mod(1:178, 4) == 0;
@@ -80,18 +120,27 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %     [pred, dec, prob] = kmpredict(model, X(:, test));
 %     accuracy = mean(pred == raw(test, 14)')
 %
-%   See also KMPREDICT, DUALTRAIN, SEQTRAIN, FEATMAP, KMGRID.
+%     raw = dlmread('data/diabetes.csv', ',', 1, 0);
+%     X = raw(:, 1:10)';  X = (X - mean(X, 2)) ./ std(X, 0, 2);
+%     test = mod(1:442, 4) == 0;
+%     model = kmtrain(X(:, ~test), raw(~test, 11), 'rbf', 2, 10, 'type', 'regression', 'epsilon', 10);
+%     rmse = sqrt(mean((kmpredict(model, X(:, test)) - raw(test, 11)') .^ 2))
+%
+%     model = kmtrain(randn(2, 300), [], 'rbf', 1, [], 'type', 'novelty', 'nu', 0.05);
+%     outlier = kmpredict(model, [0 4; 0 4]) == -1      % [false true]
+%
+%   See also KMPREDICT, DUALTRAIN, SEQTRAIN, REGTRAIN, NOVTRAIN, FEATMAP, KMGRID.
 
   if nargin < 5
     error(['kmtrain: usage: model = kmtrain(X, labels, ker, arg, C [, eps, tol] [, ''probability'', true] ' ...
-           '[, ''solver'', name])']);
+           '[, ''solver'', name] [, ''type'', name] [, ''epsilon'', e] [, ''nu'', v])']);
   end
   named = find(cellfun(@ischar, varargin), 1);
   if isempty(named)
     named = numel(varargin) + 1;
   end
   tolerances = varargin(1:named - 1);
-  [probability, solver] = read_options(varargin(named:end));
+  opt = read_options(varargin(named:end));
   if numel(tolerances) > 2
     error('kmtrain: eps and tol are the only positional arguments after C.');
   end
@@ -99,6 +148,25 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
      || ~all(isfinite(X(:)))
     error('kmtrain: X must be a real double matrix with finite values.');
   end
+  if strcmp(opt.type, 'classification')
+    model = train_classes(X, labels, ker, arg, C, tolerances, opt.probability, opt.solver);
+    return;
+  end
+  % A number where eps stands was most likely meant as the tube's half-width:
+  % refuse it rather than train another model than the one asked for.
+  if ~isempty(tolerances) && ~isempty(tolerances{1})
+    error(['kmtrain: regression and novelty take no eps: give [] in its place before tol (the tube''s ' ...
+           'half-width is the option ''epsilon'').']);
+  end
+  tol = tolerances(2:end);
+  if strcmp(opt.type, 'regression')
+    model = train_regression(X, labels, ker, arg, C, opt.epsilon, tol);
+  else
+    model = train_novelty(X, labels, ker, arg, C, opt.nu, tol);
+  end
+end
+
+function model = train_classes(X, labels, ker, arg, C, tolerances, probability, solver)
   n = size(X, 2);
   if ~(isnumeric(labels) || islogical(labels)) || ~isreal(labels) || numel(labels) ~= n || ~all(isfinite(labels(:)))
     error('kmtrain: labels must hold n (%d) finite real numbers.', n);
@@ -150,6 +218,7 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
   counts = cellfun(@numel, rows_of);
   coef = sparse(vertcat(rows_of{:}), repelem((1:P)', counts), vertcat(values_of{:}), n, P);
   sv = find(any(coef, 2));
+  model.type = 'classification';
   model.labels = classes;
   model.ker = ker;
   model.arg = arg;
@@ -159,9 +228,51 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
   model.sigmoid = sigmoid(1:P * probability, :);
 end
 
-function [probability, solver] = read_options(opts)
-  probability = false;
-  solver = 'dualtrain';
+
+function model = train_regression(X, targets, ker, arg, C, epsilon, tol)
+  n = size(X, 2);
+  if ~(isnumeric(targets) || islogical(targets)) || ~isreal(targets) || numel(targets) ~= n
+    error('kmtrain: targets must hold n (%d) real numbers, one per column of X.', n);
+  end
+  bad = find(~isfinite(targets), 1);
+  if ~isempty(bad)
+    error('kmtrain: targets must be finite; target %d is %g.', bad, targets(bad));
+  end
+  if ~isnumeric(C) || ~isreal(C) || ~any(numel(C) == [1 n]) || ~all(isfinite(C(:))) || any(C(:) < 0)
+    error('kmtrain: C must hold 1 or n (%d, one per example) non-negative finite values.', n);
+  end
+  [beta, bias] = regtrain(X, full(double(targets(:))), ker, arg, full(double(C(:))), epsilon, tol{:});
+  sv = find(beta);
+  model.type = 'regression';
+  model.ker = ker;
+  model.arg = arg;
+  model.sv = X(:, sv);
+  model.coef = beta(sv);
+  model.bias = bias;
+  model.epsilon = epsilon;
+end
+
+function model = train_novelty(X, targets, ker, arg, C, nu, tol)
+  if ~isempty(targets)
+    error('kmtrain: novelty detection takes no targets: give [] in their place.');
+  end
+  if ~isempty(C)
+    error('kmtrain: novelty detection takes no C: give [] in its place (nu bounds the multipliers).');
+  end
+  [alpha, rho] = novtrain(X, ker, arg, nu, tol{:});
+  sv = find(alpha > 0);
+  model.type = 'novelty';
+  model.ker = ker;
+  model.arg = arg;
+  model.sv = X(:, sv);
+  model.coef = alpha(sv);
+  model.bias = -rho;
+  model.nu = nu;
+end
+
+function opt = read_options(opts)
+  opt = struct('type', 'classification', 'probability', false, 'solver', 'dualtrain', 'epsilon', 0.1, 'nu', 0.5);
+  given = {};
   for k = 1:2:numel(opts)
     name = opts{k};
     if k < numel(opts)
@@ -169,22 +280,44 @@ function [probability, solver] = read_options(opts)
     end
     if k == numel(opts) || ~ischar(name)
       ok = false;
+    elseif strcmp(name, 'type')
+      ok = ischar(value) && any(strcmp(value, {'classification', 'regression', 'novelty'}));
     elseif strcmp(name, 'probability')
       ok = isscalar(value) && (islogical(value) || (isnumeric(value) && any(value == [0 1])));
       if ok
-        probability = logical(value);
+        value = logical(value);
       end
     elseif strcmp(name, 'solver')
       ok = ischar(value) && any(strcmp(value, {'dualtrain', 'seqtrain'}));
-      if ok
-        solver = value;
+    elseif strcmp(name, 'epsilon')
+      if ~isnumeric(value) || ~isreal(value) || ~isscalar(value) || ~isfinite(value) || value < 0
+        error('kmtrain: epsilon must be a finite scalar >= 0.');
       end
+      ok = true;
+      value = double(value);
+    elseif strcmp(name, 'nu')
+      if ~isnumeric(value) || ~isreal(value) || ~isscalar(value) || ~(value > 0 && value <= 1)
+        error('kmtrain: nu must be a scalar in (0, 1].');
+      end
+      ok = true;
+      value = double(value);
     else
       ok = false;
     end
     if ~ok
-      error(['kmtrain: options are name/value pairs: ''probability'' (true or false) and ''solver'' ' ...
-             '(''dualtrain'' or ''seqtrain'').']);
+      error(['kmtrain: options are name/value pairs: ''type'' (''classification'', ''regression'' or ' ...
+             '''novelty''); ''probability'' (true or false) and ''solver'' (''dualtrain'' or ''seqtrain'') ' ...
+             'for classification; ''epsilon'' for regression; ''nu'' for novelty.']);
+    end
+    opt.(name) = value;
+    given{end + 1} = name;
+  end
+  owners = struct('probability', 'classification', 'solver', 'classification', 'epsilon', 'regression', ...
+                  'nu', 'novelty');
+  for k = 1:numel(given)
+    if isfield(owners, given{k}) && ~strcmp(owners.(given{k}), opt.type)
+      error('kmtrain: ''%s'' is an option of %s only, not of this model''s type (%s).', given{k}, ...
+            owners.(given{k}), opt.type);
     end
   end
 end

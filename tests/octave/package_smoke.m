@@ -45,4 +45,4 @@ fid = fopen(part, 'w');
 fprintf(fid, '%s\n', lines{1:161});
 fclose(fid);
 kmdemo(part, fullfile(prefix, 'demo'));
-assert(numel(dir(fullfile(prefix, 'demo', '*.png'))), 7);
+assert(numel(dir(fullfile(prefix, 'demo', '*.png'))), 9);

@@ -7,7 +7,7 @@ function [score, best] = kmgrid(X, labels, Cs, widths, varargin)
 %   [mse, best] = kmgrid(X, targets, Cs, widths, folds, procs, 'type', 'regression', 'epsilons', E)
 %
 %   Arguments:
-%     X       d x n real matrix, one example per column.
+%     X       d x n real matrix, one example per column, full or sparse.
 %     labels  n labels, 1 or 2; or 1 to m for m classes, trained with kmtrain.
 %     targets for 'regression': n finite real values.
 %     Cs      the box bounds C to try (positive).
@@ -99,8 +99,7 @@ function [score, best] = kmgrid(X, labels, Cs, widths, varargin)
            '[, ''type'', ''regression'', ''epsilons'', E])']);
   end
   [solver, regression, epsilons] = read_options(varargin(named:end));
-  if ~isnumeric(X) || ~isa(X, 'double') || ~isreal(X) || issparse(X) || isempty(X) ...
-     || ~all(isfinite(X(:)))
+  if ~isnumeric(X) || ~isa(X, 'double') || ~isreal(X) || isempty(X) || ~all(isfinite(nonzeros(X)))
     error('kmgrid: X must be a real double matrix with finite values.');
   end
   n = size(X, 2);

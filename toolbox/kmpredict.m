@@ -6,8 +6,8 @@ function [pred, dec, prob] = kmpredict(model, X)
 %   Arguments:
 %     model  the struct kmtrain returns (a struct without the field type is
 %            a classification model).
-%     X      d x n data, one example per column, finite values, with as
-%            many rows as the training data.
+%     X      d x n data, full or sparse, one example per column, finite
+%            values, with as many rows as the training data.
 %
 %   Results of a classification model:
 %     pred   1 x n predicted labels (values of model.labels).  Each pair
@@ -81,8 +81,7 @@ function [pred, dec, prob] = kmpredict(model, X)
     error('kmpredict: usage: [pred, dec, prob] = kmpredict(model, X)');
   end
   [type, m] = check_model(model);
-  if ~isnumeric(X) || ~isa(X, 'double') || ~isreal(X) || issparse(X) || isempty(X) ...
-     || ~all(isfinite(X(:)))
+  if ~isnumeric(X) || ~isa(X, 'double') || ~isreal(X) || isempty(X) || ~all(isfinite(nonzeros(X)))
     error('kmpredict: X must be a real double matrix with finite values.');
   end
   if size(X, 1) ~= size(model.sv, 1)
@@ -191,7 +190,7 @@ function [type, m] = check_model(model)
 end
 
 function ok = finite_real(v)
-  ok = isnumeric(v) && isreal(v) && ~issparse(v) && all(isfinite(v(:)));
+  ok = isnumeric(v) && isreal(v) && all(isfinite(nonzeros(v)));
 end
 
 function r = pair_probabilities(dec, sigmoid)

@@ -8,7 +8,9 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %   model = kmtrain(X, [], ker, arg, [], [], tol, 'type', 'novelty', 'nu', v)
 %
 %   Arguments:
-%     X       d x n training data, one example per column, finite values.
+%     X       d x n training data, one example per column, finite values;
+%             full or sparse (the model then keeps its support vectors
+%             sparse, and training gives the bits of full(X)).
 %     labels  n labels: any finite real numbers (or logical values); the m
 %             distinct values are the classes, numbered 1..m in ascending
 %             order of their values.
@@ -144,8 +146,7 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
   if numel(tolerances) > 2
     error('kmtrain: eps and tol are the only positional arguments after C.');
   end
-  if ~isnumeric(X) || ~isa(X, 'double') || ~isreal(X) || issparse(X) || isempty(X) ...
-     || ~all(isfinite(X(:)))
+  if ~isnumeric(X) || ~isa(X, 'double') || ~isreal(X) || isempty(X) || ~all(isfinite(nonzeros(X)))
     error('kmtrain: X must be a real double matrix with finite values.');
   end
   if strcmp(opt.type, 'classification')

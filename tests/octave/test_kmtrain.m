@@ -124,3 +124,18 @@
 %!            sprintf('case %d: %s', c, err.message));
 %!   end
 %! end
+
+%!test
+%! % sparse data gives the model and predictions of full data, for every type
+%! randn('seed', 6); rand('seed', 6);
+%! X = sprandn(30, 80, 0.2); L = 1 + mod(1:80, 3); z = full(sum(X)) + 0.1 * randn(1, 80);
+%! args = {{L, 'rbf', 2, 10}, {z, 'rbf', 2, 10, 'type', 'regression'}, {[], 'linear', 0, [], 'type', 'novelty', 'nu', 0.3}};
+%! for a = 1:numel(args)
+%!   ms = kmtrain(X, args{a}{:});
+%!   mf = kmtrain(full(X), args{a}{:});
+%!   assert(issparse(ms.sv) && isequal(full(ms.sv), mf.sv) && isequal(ms.coef, mf.coef) && isequal(ms.bias, mf.bias));
+%!   [ps, ds] = kmpredict(ms, X);
+%!   [pf, df] = kmpredict(mf, full(X));
+%!   assert(isequal(ps, pf) && isequal(ds, df));
+%! end
+%! assert(isequal(kmgrid(X, L, [1 10], [1 2], 4, 1), kmgrid(full(X), L, [1 10], [1 2], 4, 1)));

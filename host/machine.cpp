@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 
 #ifdef _OPENMP
@@ -9,7 +10,10 @@
 #endif
 #ifdef __linux__
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #endif
+#include <cstdio>
 
 vector_unit selected_vector_unit() {
   vector_unit unit = vector_unit::portable;
@@ -67,9 +71,90 @@ void prefer_huge_pages(void* block, size_t bytes) {
 #endif
 }
 
-mxArray* result_to_fill(size_t rows, size_t cols) {
+namespace {
+
+// The first number in a file (after `key` when given), or -1.
+double number_in(const char* path, const char* key = nullptr) {
+  FILE* f = std::fopen(path, "r");
+  if (!f) return -1;
+  char line[256];
+  double v = -1;
+  while (std::fgets(line, sizeof line, f)) {
+    const char* at = line;
+    if (key) {
+      if (std::strncmp(line, key, std::strlen(key)) != 0) continue;
+      at += std::strlen(key);
+    }
+    char* end = nullptr;
+    const double x = std::strtod(at, &end);
+    if (end != at) v = x;
+    break;
+  }
+  std::fclose(f);
+  return v;
+}
+
+// The room below the memory limit of this process's control group (either
+// version), or -1.
+double cgroup_room() {
+  FILE* f = std::fopen("/proc/self/cgroup", "r");
+  if (!f) return -1;
+  char line[512], path[640];
+  double room = -1;
+  while (room < 0 && std::fgets(line, sizeof line, f)) {
+    line[std::strcspn(line, "\n")] = 0;
+    const char* v1 = std::strstr(line, ":memory:");
+    const bool v2 = std::strncmp(line, "0::", 3) == 0;
+    if (!v1 && !v2) continue;
+    const char* group = v1 ? v1 + 8 : line + 3;
+    const char* base = v1 ? "/sys/fs/cgroup/memory" : "/sys/fs/cgroup";
+    std::snprintf(path, sizeof path, "%s%s/%s", base, group, v1 ? "memory.limit_in_bytes" : "memory.max");
+    const double limit = number_in(path);
+    std::snprintf(path, sizeof path, "%s%s/%s", base, group, v1 ? "memory.usage_in_bytes" : "memory.current");
+    const double used = number_in(path);
+    // No limit reads as "max" (v2) or a number near 2^63 (v1).
+    if (limit > 0 && limit < 1e18 && used >= 0) room = limit > used ? limit - used : 0;
+  }
+  std::fclose(f);
+  return room;
+}
+
+char room_message[160];
+
+}  // namespace
+
+double available_bytes() {
+  double room = HUGE_VAL;
+#ifdef __linux__
+  const double available = number_in("/proc/meminfo", "MemAvailable:");
+  if (available >= 0) room = available * 1024;
+  const double group = cgroup_room();
+  if (group >= 0 && group < room) room = group;
+  rlimit limit;
+  const double mapped = number_in("/proc/self/statm") * static_cast<double>(sysconf(_SC_PAGESIZE));
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && mapped >= 0) {
+    const double below = static_cast<double>(limit.rlim_cur) - mapped;
+    if (below < room) room = below > 0 ? below : 0;
+  }
+#endif
+  return room;
+}
+
+void require_room(double bytes) {
+  if (bytes < 16.0 * 1048576) return;
+  const double room = available_bytes();
+  if (bytes <= room) return;
+  std::snprintf(room_message, sizeof room_message,
+                "Not enough memory: this call needs %.0f MB at its peak and %.0f MB are available.", bytes / 1048576,
+                room / 1048576);
+  mexErrMsgTxt(room_message);
+}
+
+mxArray* result_to_fill(size_t rows, size_t cols, double scratch) {
   if (cols != 0 && rows > SIZE_MAX / sizeof(double) / cols) mexErrMsgTxt("Not enough memory.");
   const size_t bytes = rows * cols * sizeof(double);
+  // The host takes the result over through a copy of its own.
+  require_room(2.0 * bytes + scratch);
   auto* storage = static_cast<double*>(mxMalloc(bytes ? bytes : sizeof(double)));
   if (!storage) mexErrMsgTxt("Not enough memory.");
   prefer_huge_pages(storage, bytes);

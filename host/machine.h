@@ -33,8 +33,22 @@ void prefer_huge_pages(void* block, size_t bytes);
 // by huge pages throughout.
 constexpr size_t huge_page_bytes = size_t{2} << 20;
 
+// Bytes this process may still take, as the system reports it: the least of
+// the memory available (MemAvailable), the room below the memory limit of its
+// control group and the room below its address-space limit (RLIMIT_AS).
+// Infinite when the system reports none of them.
+double available_bytes();
+
+// Ends the call with "Not enough memory: this call needs N MB at its peak and
+// M MB are available." when `bytes` (what the call will hold at its peak,
+// the host's copies of its results included) will not fit.  Calls of less
+// than 16 MB are not checked.
+void require_room(double bytes);
+
 // A new real rows x cols result for a caller that writes every element: its
 // storage is not zero-filled, and a large one is backed by huge pages before
 // the first write, which together cost several times less than the host's
-// zero-filled matrix.  Ends the call with "Not enough memory." without storage.
-mxArray* result_to_fill(size_t rows, size_t cols);
+// zero-filled matrix.  Ends the call through require_room when the result,
+// the host's copy of it and `scratch` more bytes will not fit, and with "Not
+// enough memory." without storage.
+mxArray* result_to_fill(size_t rows, size_t cols, double scratch = 0);

@@ -33,6 +33,6 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   arg1 = double_data(prhs[5]);
   take_data_sets(data, vectors);
   dim = static_cast<long>(mxGetM(data));
-  plhs[0] = result_to_fill(p, n);
+  plhs[0] = result_to_fill(p, n, packed_bytes(n));
   fill_projection(library_kernel(), mxGetPr(plhs[0]), mxGetPr(Alpha), mxGetPr(b), n, m, p);
 }

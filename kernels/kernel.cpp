@@ -8,7 +8,7 @@
 void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs == 3) {
     long n = take_one_data_set(prhs[0], prhs[1], prhs[2]);
-    plhs[0] = result_to_fill(n, n);
+    plhs[0] = result_to_fill(n, n, packed_bytes(n));
     fill_kernel_symmetric(library_kernel(), mxGetPr(plhs[0]), n);
   } else if (nrhs == 4) {
     if (!is_real_matrix(prhs[0])) mexErrMsgTxt("Input dataA must be a real matrix.");
@@ -23,7 +23,7 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     dim = static_cast<long>(mxGetM(prhs[0]));
     long nA = static_cast<long>(mxGetN(prhs[0]));
     long nB = static_cast<long>(mxGetN(prhs[1]));
-    plhs[0] = result_to_fill(nA, nB);
+    plhs[0] = result_to_fill(nA, nB, packed_bytes(nA));
     fill_kernel_cross(library_kernel(), mxGetPr(plhs[0]), nA, nB);
   } else {
     mexErrMsgTxt("Wrong number of input arguments.");

@@ -87,6 +87,10 @@ void check_kernel_arg(int k, const mxArray* arg);
 
 
 
+// The bytes of the lane copy that full dataA of n examples takes in the batch
+// routines (none for sparse data).
+inline double packed_bytes(long n) { return dataA ? 8.0 * dim * (n + 16) : 0.0; }
+
 // Whether the pair sums of the kernel are squared distances.
 inline bool sums_distance(const kernel_spec& k) { return k.type == kernel_type::rbf; }
 

@@ -296,6 +296,16 @@ long long dual_iteration_limit(long n) { return 100LL * n > 10000000 ? 100LL * n
 
 dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
   const long n = problem.n;
+  // What the call holds besides the cache: about twenty values per variable
+  // and ten per example, the examples in lanes (full data) or indexed by row
+  // (sparse data).  The cache takes at most half of what is left.
+  const kernel_spec& k = problem.kernel;
+  const sparse_columns* sparse = k.sparse_a ? k.sparse_a : k.sparse_b;
+  const double scratch = 168.0 * n + 80.0 * problem.examples +
+                         (sparse ? 16.0 * sparse->starts[problem.examples] : 8.0 * k.dim * (n + lanes));
+  require_room(scratch);
+  const double room = available_bytes() - scratch;
+  const double cache_bytes = problem.cache_bytes < room / 2 ? problem.cache_bytes : room > 0 ? room / 2 : 0;
   dual_result r{};
   state s{};
   s.n = s.active = n;
@@ -335,7 +345,7 @@ dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
   mxFree(diagonal);
 
   column_cache cache;
-  column_cache_open(cache, problem.kernel, problem.examples, n, s.example_at, problem.cache_bytes);
+  column_cache_open(cache, problem.kernel, problem.examples, n, s.example_at, cache_bytes);
   gradient_from_scratch(s, cache, 0);
 
   const long long limit = dual_iteration_limit(n);

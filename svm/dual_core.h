@@ -41,7 +41,9 @@ struct dual_result {
 long long dual_iteration_limit(long n);
 
 // a: a feasible start in, the solution out; G: the gradient Qa + p at it.
-// Ends the call with "Not enough memory." when its scratch cannot be had and
+// Ends the call through require_room when its scratch will not fit in the
+// memory the system reports (the cache takes at most half of what is left),
+// with "Not enough memory." when its scratch cannot be had, and
 // stops at Ctrl-C; when the limit ends the run it prints
 // "Training stopped after N iterations without meeting tol.".
 dual_result solve_dual(const dual_problem& problem, double* a, double* G);

@@ -75,8 +75,10 @@
 %   Messages: those of seqtrain, in the same order (see seqtrain), then
 %   "Input Alpha must balance the classes: sum(Alpha(I == 1)) must equal
 %   sum(Alpha(I == 2))." for a start off the equality (within 1e-8 of
-%   max(1, sum(Alpha))), and "Not enough memory." when scratch memory cannot
-%   be had.
+%   max(1, sum(Alpha))), "Not enough memory: this call needs N MB at its peak
+%   and M MB are available." when its scratch will not fit in the memory the
+%   system reports (the cache then takes at most half of what is left), and
+%   "Not enough memory." when scratch memory cannot be had.
 %
 %   Example:
 %     X = [randn(2,500)+1, randn(2,500)-1];  I = [ones(1,500), 2*ones(1,500)];

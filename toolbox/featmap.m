@@ -48,6 +48,9 @@
 %     featmap: Kernel argument must be a real array of at least 1 value.   ('rbf')
 %     featmap: Kernel argument must be a real array of at least 2 values.  ('poly', 'sigmoid')
 %     featmap: Not enough memory.                    (no room for the result)
+%     featmap: Not enough memory: this call needs N MB at its peak and M MB are
+%              available.   (the result, the host's copy of it and the
+%              scratch would not fit in the memory the system reports)
 %
 %   Example:
 %     S = randn(2, 10);  a = randn(10, 1);  X = randn(2, 4);

@@ -49,6 +49,9 @@
 %     kernel: Kernel argument must be a real array of at least 2 values.  ('poly', 'sigmoid')
 %     kernel: Sparse input data must not contain NaN or Inf.
 %     kernel: Not enough memory.                    (no room for the result)
+%     kernel: Not enough memory: this call needs N MB at its peak and M MB are
+%              available.   (the result, the host's copy of it and the
+%              scratch would not fit in the memory the system reports)
 %
 %   Example:
 %     X = randn(2, 5);

@@ -31,6 +31,9 @@
 %     selfsim: Kernel argument must be a real array of at least 2 values.  ('poly', 'sigmoid')
 %     selfsim: Sparse input data must not contain NaN or Inf.
 %     selfsim: Not enough memory.                    (no room for the result)
+%     selfsim: Not enough memory: this call needs N MB at its peak and M MB are
+%              available.   (the result, the host's copy of it and the
+%              scratch would not fit in the memory the system reports)
 %
 %   Example:
 %     X = randn(3, 6);

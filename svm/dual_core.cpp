@@ -383,6 +383,8 @@ dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
     }
     if (r.iterations % 16 == 0) check_interrupt();
     ++r.iterations;
+    if (problem.verb > 0 && r.iterations % problem.verb == 0)
+      mexPrintf("iteration %lld: gap %.6g, %ld of %ld variables active\n", r.iterations, r.gap, s.active, n);
 
     // The step along a_i += y_i d, a_j -= y_j d, which keeps y'a.
     const long pi = i.at, pj = j.at;

@@ -25,6 +25,7 @@ struct dual_problem {
   const double* C;
   double tol;
   double cache_bytes;    // the kernel column cache's limit
+  long verb = 0;         // > 0: a progress line every verb iterations
 };
 
 struct dual_result {

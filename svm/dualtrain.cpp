@@ -1,4 +1,4 @@
-// [Alpha, bias, nsv, kercnt, trnerr, margin, stats] = dualtrain(X, I, ker, arg, C, eps, tol, Alpha, bias)
+// [Alpha, bias, nsv, kercnt, trnerr, margin, stats] = dualtrain(X, I, ker, arg, C, eps, tol, Alpha, bias, verb)
 // Kernel SVM training with second-order working pairs, shrinking and a kernel
 // column cache: the two-class dual on the general dual solver.
 #include <cmath>
@@ -12,7 +12,15 @@
 #include "train_args.h"
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  const training_call call = read_training_call(nrhs, prhs);
+  if (nrhs > 10) mexErrMsgTxt("Too many input arguments.");
+  // seqtrain's call, then verb; an empty Alpha and bias stand for none.
+  long verb = 0;
+  if (nrhs == 10) {
+    const double v = read_finite_scalar(prhs[9], "Input verb must be a finite scalar.");
+    verb = v >= 1 ? (v < 1e18 ? static_cast<long>(v) : static_cast<long>(1e18)) : 0;
+  }
+  const bool no_start = nrhs >= 9 && mxIsEmpty(prhs[7]) && mxIsEmpty(prhs[8]);
+  const training_call call = read_training_call(no_start ? 7 : nrhs < 9 ? nrhs : 9, prhs);
   const long n = call.n;
   auto* y = take_scratch<double>(n);
   auto* p = take_scratch<double>(n);
@@ -34,7 +42,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     for (long t = 0; t < n; ++t) a[t] = call.alpha[t];
   auto* G = take_scratch<double>(n);
   const dual_problem problem{kernel_spec{static_cast<kernel_type>(call.ker), call.arg, call.X, call.X, call.dim, call.sparse, call.sparse},
-                             n, n, example, y, p, call.C, call.tol, column_cache_limit()};
+                             n, n, example, y, p, call.C, call.tol, column_cache_limit(), verb};
   const dual_result r = solve_dual(problem, a, G);
 
   // Everything else comes from the gradient: sum_s a_s y_s K(x_s, x_t) = y_t (G_t + 1).

@@ -1,6 +1,7 @@
 % DUALTRAIN  Trains a two-class kernel SVM fast: second-order working pairs, shrinking, a column cache.
 %
 %   [Alpha, bias, nsv, kercnt, trnerr, margin, stats] = dualtrain(X, I, ker, arg, C, eps, tol, Alpha, bias)
+%   [...] = dualtrain(X, I, ker, arg, C, eps, tol, Alpha, bias, verb)
 %
 %   The call of seqtrain: the same arguments, checks and results, so one name
 %   can take the other's place.  seqtrain runs the documented sequential
@@ -26,6 +27,9 @@
 %     Alpha  starting multipliers (n values in [0, C] with
 %            sum(Alpha(I == 1)) = sum(Alpha(I == 2))); bias  accepted and
 %            checked as by seqtrain; the bias is always computed afresh.
+%            Alpha = [] and bias = [] together stand for no start.
+%     verb   a progress line every verb iterations: the iteration, the gap
+%            and the variables in the active set (default 0: none).
 %
 %   Results (the first two always; the others when asked for):
 %     Alpha   n x 1 multipliers, exactly 0 or C at the bounds.
@@ -72,7 +76,8 @@
 %   Training ends after max(1e7, 100*n) iterations at most and then prints
 %   "Training stopped after N iterations without meeting tol.".
 %
-%   Messages: those of seqtrain, in the same order (see seqtrain), then
+%   Messages: "Too many input arguments."; those of seqtrain, in the same
+%   order (see seqtrain); "Input verb must be a finite scalar."; then
 %   "Input Alpha must balance the classes: sum(Alpha(I == 1)) must equal
 %   sum(Alpha(I == 2))." for a start off the equality (within 1e-8 of
 %   max(1, sum(Alpha))), "Not enough memory: this call needs N MB at its peak

@@ -65,9 +65,10 @@ const target targets[] = {
     {"selfsim", 3, 1, 1, {}, strings{"Improper number of input arguments."} + one_data_set},
     {"seqtrain", 9, 6, 2, {{4, bound::box}, {5, bound::tolerance}, {6, bound::tolerance}},
      training_call + kernel_arg},
-    {"dualtrain", 9, 7, 1, {{4, bound::box}, {6, bound::tolerance}},
+    {"dualtrain", 10, 7, 1, {{4, bound::box}, {6, bound::tolerance}},
      training_call +
-         strings{"Input Alpha must balance the classes: sum(Alpha(I == 1)) must equal sum(Alpha(I == 2))."} +
+         strings{"Input Alpha must balance the classes: sum(Alpha(I == 1)) must equal sum(Alpha(I == 2)).",
+                 "Too many input arguments.", "Input verb must be a finite scalar."} +
          kernel_arg},
     {"regtrain", 7, 5, 1, {{4, bound::box}, {6, bound::tolerance}},
      fit_data + strings{"Too many input arguments.",

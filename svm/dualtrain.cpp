@@ -14,13 +14,13 @@
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs > 10) mexErrMsgTxt("Too many input arguments.");
   // seqtrain's call, then verb; an empty Alpha and bias stand for none.
+  const bool no_start = nrhs >= 9 && mxIsEmpty(prhs[7]) && mxIsEmpty(prhs[8]);
+  const training_call call = read_training_call(no_start ? 7 : nrhs < 9 ? nrhs : 9, prhs);
   long verb = 0;
   if (nrhs == 10) {
     const double v = read_finite_scalar(prhs[9], "Input verb must be a finite scalar.");
     verb = v >= 1 ? (v < 1e18 ? static_cast<long>(v) : static_cast<long>(1e18)) : 0;
   }
-  const bool no_start = nrhs >= 9 && mxIsEmpty(prhs[7]) && mxIsEmpty(prhs[8]);
-  const training_call call = read_training_call(no_start ? 7 : nrhs < 9 ? nrhs : 9, prhs);
   const long n = call.n;
   auto* y = take_scratch<double>(n);
   auto* p = take_scratch<double>(n);

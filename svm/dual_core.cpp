@@ -122,6 +122,9 @@ struct update_pass {
 // 2 K_it), b = m + y_t G_t (the first of them with the smallest -b^2/quad);
 // and the largest y_t G_t of those that can move down, for the gap.
 //
+// Kernel values too large for doubles give inf / inf: such a pair counts as
+// the most violating, so that its step, which moves nothing, ends the run.
+//
 // Divisions would bound this pass, and few t beat the best of their lane so
 // far: a lane divides only where b^2 >= best * quad, with a margin for the
 // rounding of the product, so the choice has the bits of dividing everywhere.
@@ -164,7 +167,8 @@ struct pair_pass {
       const vec bb = b * b;
       const mask may = down & (b > 0) & (bb >= -low * quad * margin);
       if (std::memcmp(&may, &no_lane, sizeof may) != 0) {
-        const vec obj = may != 0 ? -bb / quad : none;
+        vec obj = may != 0 ? -bb / quad : none;
+        obj = obj == obj ? obj : vec{} - inf;  // inf / inf: the most violating pair
         const mask lower = obj < low;
         low = lower ? obj : low;
         at = lower ? lane : at;
@@ -186,7 +190,8 @@ struct pair_pass {
       if (!(bt > 0)) continue;
       double quad = qd_i + QD[t] - 2 * ki[t];
       if (!(quad > 0)) quad = tau;
-      const double obj = -(bt * bt) / quad;
+      double obj = -(bt * bt) / quad;
+      if (obj != obj) obj = -inf;
       if (obj < rest.value) rest = best{obj, t};
     }
     fold_min(b, rest);
@@ -401,6 +406,14 @@ dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
     // A step to a bound lands on it exactly.
     if (d == room_i) ai = s.y[pi] > 0 ? s.C[pi] : 0;
     if (d == room_j) aj = s.y[pj] > 0 ? 0 : s.C[pj];
+    // A step that moves nothing (kernel values too large for the step, or a
+    // step below the multipliers' last bit) would be taken again forever.
+    if (ai == s.a[pi] && aj == s.a[pj]) {
+      r.capped = true;
+      mexPrintf("Training stopped after %lld iterations without meeting tol: the step moves nothing.\n",
+                r.iterations);
+      break;
+    }
     const double di = s.y[pi] * (ai - s.a[pi]), dj = s.y[pj] * (aj - s.a[pj]);
     s.a[pi] = ai;
     s.a[pj] = aj;

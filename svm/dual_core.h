@@ -33,7 +33,7 @@ struct dual_result {
   double gap;            // the maximal violating pair's gap at the end
   double objective;      // 1/2 a'Qa + p'a
   long long iterations;  // pairs stepped on
-  bool capped;           // the iteration limit ended the run
+  bool capped;           // the iteration limit ended the run, or a step that moved nothing
   double kernel_values;  // computed, wherever they went
   double column_requests, column_hits, peak_cache_bytes;
 };
@@ -46,5 +46,7 @@ long long dual_iteration_limit(long n);
 // memory the system reports (the cache takes at most half of what is left),
 // with "Not enough memory." when its scratch cannot be had, and
 // stops at Ctrl-C; when the limit ends the run it prints
-// "Training stopped after N iterations without meeting tol.".
+// "Training stopped after N iterations without meeting tol.", and when a step
+// would move nothing "Training stopped after N iterations without meeting tol:
+// the step moves nothing.".
 dual_result solve_dual(const dual_problem& problem, double* a, double* G);

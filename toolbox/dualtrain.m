@@ -74,7 +74,11 @@
 %   counts; use dualtrain (kmtrain and kmgrid do by default) for speed.
 %
 %   Training ends after max(1e7, 100*n) iterations at most and then prints
-%   "Training stopped after N iterations without meeting tol.".
+%   "Training stopped after N iterations without meeting tol."; where kernel
+%   values are too large for the steps to move anything (or a step is below
+%   the multipliers' last bit) it ends at once and prints "Training stopped
+%   after N iterations without meeting tol: the step moves nothing.", and
+%   stats.capped is true.
 %
 %   Messages: "Too many input arguments."; those of seqtrain, in the same
 %   order (see seqtrain); "Input verb must be a finite scalar."; then
@@ -99,6 +103,11 @@
 %! assert([a; b; nsv; te; mg], [0.5; 0.5; 0; 2; 0; 1]);
 %! [a, b] = dualtrain([1 -1], [1 2], 'linear', 0, [0.2 10]);
 %! assert([a; b], [0.2; 0.2; -0.6], 1e-15);
+%!test
+%! % kernel values beyond the doubles' range end the run at once, with the notice
+%! X = [-62 -1 -61 0.5; 2 0 -2 -1e150];
+%! out = evalc('[a, b, ~, ~, ~, ~, st] = dualtrain(X, [1 2 1 2], ''poly'', [2 1], 1);');
+%! assert(st.capped && st.iterations < 10 && ~isempty(strfind(out, 'the step moves nothing')));
 %!error <Not enough input arguments.> dualtrain(1, 1, 'linear', 0)
 %!error <Improper kernel identifier.> dualtrain([1 2], [1 2], 'RBF', 1, 1)
 %!error <balance the classes> dualtrain([1 2 3], [1 2 1], 'linear', 0, 1, 1e-3, 1e-3, [1 0 0])

@@ -14,15 +14,10 @@
 namespace {
 
 // Which way a variable may move: up along y (a_t < C_t for y = +1, a_t > 0 for
-// y = -1), down along y, both or neither.
-constexpr long long can_up = 1, can_down = 2;
-
-long long movable(double a, double C, double y) {
-  long long code = 0;
-  if (y > 0 ? a < C : a > 0) code |= can_up;
-  if (y > 0 ? a > 0 : a < C) code |= can_down;
-  return code;
-}
+// y = -1) and down along y.  The scans add 0 where it may and -inf where it
+// may not, which takes it out of every choice without a mask.
+bool may_move_up(double a, double C, double y) { return y > 0 ? a < C : a > 0; }
+bool may_move_down(double a, double C, double y) { return y > 0 ? a > 0 : a < C; }
 
 // Best of a scan: the largest (or smallest) value and the first position with it.
 struct best {
@@ -49,7 +44,7 @@ static_assert(piece_positions % lanes == 0, "pieces are whole lane blocks");
 struct state {
   long n, active;
   double *a, *G, *y, *C, *p, *QD;
-  long long* code;
+  double *up_bar, *down_bar;  // 0 where the variable may move up (down), else -inf
   long* var_at;      // the variable at each position
   long* example_at;  // its example
   long* sv_example;  // the gradient made anew: examples and coefficients of the sum,
@@ -79,11 +74,11 @@ struct update_pass {
     const long to = from + piece_positions < s->active ? from + piece_positions : s->active;
     double* const G = s->G;
     const double* const y = s->y;
-    const long long* const code = s->code;
+    const double* const up_bar = s->up_bar;
     const double inf = HUGE_VAL;
     vec lane, top, at;
     for (int l = 0; l < W; ++l) lane[l] = from + l, top[l] = -inf, at[l] = -1;
-    const vec vdi = vec{} + di, vdj = vec{} + dj, none = vec{} - inf;
+    const vec vdi = vec{} + di, vdj = vec{} + dj;
     long t = from;
     for (; t + W <= to; t += W) {
       vec g, yt;
@@ -96,9 +91,9 @@ struct update_pass {
         g = g + yt * (u * vdi + v * vdj);
         std::memcpy(G + t, &g, sizeof g);
       }
-      mask c;
-      std::memcpy(&c, code + t, sizeof c);
-      const vec value = (c & can_up) != 0 ? -(yt * g) : none;
+      vec bar;
+      std::memcpy(&bar, up_bar + t, sizeof bar);
+      const vec value = -(yt * g) + bar;
       const mask higher = value > top;
       top = higher ? value : top;
       at = higher ? lane : at;
@@ -109,8 +104,8 @@ struct update_pass {
     best rest{-inf, -1};
     for (; t < to; ++t) {
       if (ki) G[t] = G[t] + y[t] * (ki[t] * di + kj[t] * dj);
-      const double value = -(y[t] * G[t]);
-      if ((code[t] & can_up) && value > rest.value) rest = best{value, t};
+      const double value = -(y[t] * G[t]) + up_bar[t];
+      if (value > rest.value) rest = best{value, t};
     }
     fold_max(b, rest);
     s->piece_best[piece] = b;
@@ -143,7 +138,7 @@ struct pair_pass {
     const double* const G = s->G;
     const double* const y = s->y;
     const double* const QD = s->QD;
-    const long long* const code = s->code;
+    const double* const down_bar = s->down_bar;
     const double inf = HUGE_VAL, tau = 1e-12, margin = 1 - 0x1p-50;
     vec lane, low, at, top;
     for (int l = 0; l < W; ++l) lane[l] = from + l, low[l] = inf, at[l] = -1, top[l] = -inf;
@@ -156,16 +151,15 @@ struct pair_pass {
       std::memcpy(&yt, y + t, sizeof yt);
       std::memcpy(&k, ki + t, sizeof k);
       std::memcpy(&qd, QD + t, sizeof qd);
-      mask c;
-      std::memcpy(&c, code + t, sizeof c);
-      const mask down = (c & can_down) != 0;
-      const vec yg = yt * g;
-      top = (down & (yg > top)) != 0 ? yg : top;
+      vec bar;
+      std::memcpy(&bar, down_bar + t, sizeof bar);
+      const vec yg = yt * g + bar;  // -inf for those that may not move down
+      top = yg > top ? yg : top;
       const vec b = vm + yg;
       vec quad = vqd + qd - 2 * k;
       quad = quad > 0 ? quad : vtau;
       const vec bb = b * b;
-      const mask may = down & (b > 0) & (bb >= -low * quad * margin);
+      const mask may = (b > 0) & (bb >= -low * quad * margin);
       if (std::memcmp(&may, &no_lane, sizeof may) != 0) {
         vec obj = may != 0 ? -bb / quad : none;
         obj = obj == obj ? obj : vec{} - inf;  // inf / inf: the most violating pair
@@ -183,8 +177,7 @@ struct pair_pass {
     }
     best rest{inf, -1};
     for (; t < to; ++t) {
-      if (!(code[t] & can_down)) continue;
-      const double yg = y[t] * G[t];
+      const double yg = y[t] * G[t] + down_bar[t];
       if (yg > most) most = yg;
       const double bt = m + yg;
       if (!(bt > 0)) continue;
@@ -259,15 +252,18 @@ void gradient_from_scratch(state& s, column_cache& cache, long from) {
   for (long q = 0; q < points; ++q) s.point_of[s.point_example[q]] = -1;
 }
 
+void set_movable(state& s, long t) {
+  s.up_bar[t] = may_move_up(s.a[t], s.C[t], s.y[t]) ? 0 : -HUGE_VAL;
+  s.down_bar[t] = may_move_down(s.a[t], s.C[t], s.y[t]) ? 0 : -HUGE_VAL;
+}
+
 void swap_positions(state& s, column_cache& cache, long p, long q) {
-  for (double* v : {s.a, s.G, s.y, s.C, s.p, s.QD}) {
+  for (double* v : {s.a, s.G, s.y, s.C, s.p, s.QD, s.up_bar, s.down_bar}) {
     const double x = v[p];
     v[p] = v[q];
     v[q] = x;
   }
-  const long long c = s.code[p];
-  s.code[p] = s.code[q];
-  s.code[q] = c;
+
   const long v = s.var_at[p];
   s.var_at[p] = s.var_at[q];
   s.var_at[q] = v;
@@ -290,8 +286,8 @@ void extremes(const state& s, double* up_max, double* down_max) {
   *up_max = *down_max = -HUGE_VAL;
   for (long t = 0; t < s.active; ++t) {
     const double yg = s.y[t] * s.G[t];
-    if ((s.code[t] & can_up) && -yg > *up_max) *up_max = -yg;
-    if ((s.code[t] & can_down) && yg > *down_max) *down_max = yg;
+    if (s.up_bar[t] == 0 && -yg > *up_max) *up_max = -yg;
+    if (s.down_bar[t] == 0 && yg > *down_max) *down_max = yg;
   }
 }
 
@@ -320,7 +316,8 @@ dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
   s.C = take_scratch<double>(n);
   s.p = take_scratch<double>(n);
   s.QD = take_scratch<double>(n);
-  s.code = take_scratch<long long>(n);
+  s.up_bar = take_scratch<double>(n);
+  s.down_bar = take_scratch<double>(n);
   s.var_at = take_scratch<long>(n);
   s.example_at = take_scratch<long>(n);
   s.sv_example = take_scratch<long>(n);
@@ -341,7 +338,7 @@ dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
     s.p[t] = problem.p[t];
     s.var_at[t] = t;
     s.example_at[t] = problem.example[t];
-    s.code[t] = movable(a[t], s.C[t], s.y[t]);
+    set_movable(s, t);
   }
   auto* diagonal = take_scratch<double>(problem.examples);
   fill_diagonal(problem.kernel, diagonal, problem.examples);
@@ -417,8 +414,8 @@ dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
     const double di = s.y[pi] * (ai - s.a[pi]), dj = s.y[pj] * (aj - s.a[pj]);
     s.a[pi] = ai;
     s.a[pj] = aj;
-    s.code[pi] = movable(ai, s.C[pi], s.y[pi]);
-    s.code[pj] = movable(aj, s.C[pj], s.y[pj]);
+    set_movable(s, pi);
+    set_movable(s, pj);
     i = update_and_choose(s, ki, kj, di, dj);
 
     if (--counter == 0) {
@@ -480,7 +477,7 @@ dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
                       static_cast<void*>(s.piece_best), static_cast<void*>(s.point_of), static_cast<void*>(s.sv_of),
                       static_cast<void*>(s.point_example), static_cast<void*>(s.sums), static_cast<void*>(s.sv_coef),
                       static_cast<void*>(s.sv_example), static_cast<void*>(s.example_at), static_cast<void*>(s.var_at),
-                      static_cast<void*>(s.code), static_cast<void*>(s.QD), static_cast<void*>(s.p),
+                      static_cast<void*>(s.down_bar), static_cast<void*>(s.up_bar), static_cast<void*>(s.QD), static_cast<void*>(s.p),
                       static_cast<void*>(s.C), static_cast<void*>(s.y), static_cast<void*>(s.G),
                       static_cast<void*>(s.a)})
     mxFree(block);

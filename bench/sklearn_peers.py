@@ -2,6 +2,8 @@
 
 Usage: python3 sklearn_peers.py TASK FILE [ARGS...]
   svc FILE SIGMA C TOL [CACHE [RUNS]]
+  svr FILE SIGMA C EPSILON TOL  SVR(rbf, cache 256).fit on (d, n, X, targets)
+  oneclass FILE SIGMA NU TOL    OneClassSVM(rbf, cache 256).fit on (d, n, X)
                                 SVC(rbf).fit on a data set (d, n, X, labels), CACHE MB of
                                 kernel cache (default SVC's own), best of RUNS (default 3)
   rbf FILE SIGMA                rbf_kernel of one set (d, n, X)
@@ -18,7 +20,7 @@ import time
 import numpy as np
 from sklearn.metrics.pairwise import linear_kernel, polynomial_kernel, rbf_kernel
 from sklearn.neighbors import KNeighborsClassifier
-from sklearn.svm import SVC
+from sklearn.svm import SVC, SVR, OneClassSVM
 
 
 def best_of(runs, f):
@@ -42,6 +44,13 @@ def main():
         runs = int(args[4]) if len(args) > 4 else 3
         y = rest[:n]
         t = best_of(runs, lambda: SVC(C=C, kernel="rbf", gamma=1 / (2 * sigma**2), tol=tol, **cache).fit(X, y))
+    elif task == "svr":
+        sigma, C, epsilon, tol = args
+        z = rest[:n]
+        t = best_of(1, lambda: SVR(C=C, epsilon=epsilon, gamma=1 / (2 * sigma**2), tol=tol, cache_size=256).fit(X, z))
+    elif task == "oneclass":
+        sigma, nu, tol = args
+        t = best_of(1, lambda: OneClassSVM(nu=nu, gamma=1 / (2 * sigma**2), tol=tol, cache_size=256).fit(X))
     elif task == "rbf":
         t = best_of(3, lambda: rbf_kernel(X, gamma=1 / (2 * args[0] ** 2)))
     elif task in ("poly", "poly2"):

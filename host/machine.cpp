@@ -1,5 +1,7 @@
 #include "machine.h"
 
+#include <cerrno>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cmath>
@@ -122,6 +124,18 @@ double cgroup_room() {
 char room_message[160];
 
 }  // namespace
+
+double cache_limit_from(const char* variable) {
+  const char* text = std::getenv(variable);
+  double megabytes = 256;
+  if (text && *text) {
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text, &end);
+    if (*end == '\0' && errno == 0 && v >= 0) megabytes = v;
+  }
+  return megabytes * 1048576.0;
+}
 
 double available_bytes() {
   double room = HUGE_VAL;

@@ -29,6 +29,10 @@ int thread_index();
 // Linux.  Small blocks, and systems without the feature, are left alone.
 void prefer_huge_pages(void* block, size_t bytes);
 
+// Bytes a cache may take: VARIABLE (an environment variable) megabytes when
+// it holds a number >= 0 (0 turns the cache off), else 256 megabytes.
+double cache_limit_from(const char* variable);
+
 // The size of a huge page: a block that starts on such a boundary can be backed
 // by huge pages throughout.
 constexpr size_t huge_page_bytes = size_t{2} << 20;

@@ -115,7 +115,7 @@ struct vote_job {
     constexpr int B = tile_size<unit>;
     double* my_dist = dist + thread_index() * n;
     int64_t* my_neighbour = neighbour + thread_index() * K;
-    const double* q = query + j * d;
+    const double* q = query ? query + j * d : nullptr;  // null for sparse queries
     if (sparse_query || sparse_train) {
       for (size_t k = 0; k < n; ++k)
         my_dist[k] = distance_of(sparse_distance(sparse_query, query, j, sparse_train, train, k, d));

@@ -1,8 +1,6 @@
 #include "column_cache.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "args.h"
@@ -193,17 +191,7 @@ long take_slot(column_cache& c) {
 
 }  // namespace
 
-double column_cache_limit() {
-  const char* text = std::getenv("DUALTRAIN_CACHE_MB");
-  double megabytes = 256;
-  if (text && *text) {
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(text, &end);
-    if (*end == '\0' && errno == 0 && v >= 0) megabytes = v;
-  }
-  return megabytes * 1048576.0;
-}
+double column_cache_limit() { return cache_limit_from("DUALTRAIN_CACHE_MB"); }
 
 void column_cache_open(column_cache& c, const kernel_spec& kernel, long examples, long positions, long* example_at,
                        double budget_bytes) {

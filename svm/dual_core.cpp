@@ -57,6 +57,12 @@ struct state {
   double* piece_max;
 };
 
+// The active positions of a piece: from .. to - 1.
+void piece_range(const state& s, long piece, long& from, long& to) {
+  from = piece * piece_positions;
+  to = from + piece_positions < s.active ? from + piece_positions : s.active;
+}
+
 // Pass A: after a step, G_t += y_t (K_ti di + K_tj dj) for the active t (di =
 // y_i da_i, dj = y_j da_j); then the first t that can move up with the largest
 // -y_t G_t.
@@ -70,8 +76,8 @@ struct update_pass {
     constexpr int W = compare_width<unit>;
     typedef typename unit_vector<W>::type vec;
     typedef typename unit_vector<W>::mask mask;
-    const long from = piece * piece_positions;
-    const long to = from + piece_positions < s->active ? from + piece_positions : s->active;
+    long from, to;
+    piece_range(*s, piece, from, to);
     double* const G = s->G;
     const double* const y = s->y;
     const double* const up_bar = s->up_bar;
@@ -133,8 +139,8 @@ struct pair_pass {
     constexpr int W = compare_width<unit>;
     typedef typename unit_vector<W>::type vec;
     typedef typename unit_vector<W>::mask mask;
-    const long from = piece * piece_positions;
-    const long to = from + piece_positions < s->active ? from + piece_positions : s->active;
+    long from, to;
+    piece_range(*s, piece, from, to);
     const double* const G = s->G;
     const double* const y = s->y;
     const double* const QD = s->QD;

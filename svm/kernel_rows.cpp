@@ -1,8 +1,6 @@
 #include "kernel_rows.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 
 #include "args.h"
 #include "kernel_batch.h"
@@ -175,18 +173,7 @@ struct output_job {
 
 }  // namespace
 
-double row_cache_limit() {
-  const double default_megabytes = 256;
-  const char* text = std::getenv("SEQTRAIN_CACHE_MB");
-  double megabytes = default_megabytes;
-  if (text && *text) {
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(text, &end);
-    if (*end == '\0' && errno == 0 && v >= 0) megabytes = v;
-  }
-  return megabytes * 1048576.0;
-}
+double row_cache_limit() { return cache_limit_from("SEQTRAIN_CACHE_MB"); }
 
 void kernel_rows_begin(long n, double cache_bytes, const double* alpha) {
   spec = library_kernel();

@@ -76,7 +76,8 @@ function [score, best] = kmgrid(X, labels, Cs, widths, varargin)
 %   table, bit for bit.  On a server each task first adds this toolbox's
 %   folders to the path.  The time left is estimated from the seconds
 %   the tasks so far took; the first step gives one task to each process, the
-%   later ones about 5 s of work each (all the rest when 'verbose' is false).
+%   later ones about 5 s of work each (all in one step when 'verbose' is
+%   false).
 %
 %   Messages:
 %     kmgrid: usage: [acc, best] = kmgrid(X, labels, Cs, widths [, folds
@@ -211,6 +212,9 @@ function [score, best] = kmgrid(X, labels, Cs, widths, varargin)
   seconds = zeros(1, tasks);
   done = 0;
   step = slots;   % first one task per process, for the estimate
+  if isequal(verbose, false) && ~strcmp(mode, 'serial')
+    step = tasks;   % no estimate wanted: one start of the processes
+  end
   while done < tasks
     next = done + 1:min(tasks, done + step);
     [results(next), seconds(next)] = run_tasks(mode, work, next, slots, cluster);

@@ -6,7 +6,7 @@
 % The client's ports are fixed (12501 and 12502), so a lock file keeps a second
 % run on this machine from starting its server at the same time (that run is
 % skipped).  The server binds its ports without SO_REUSEADDR: a run right after
-% another waits until the ports' closed connections have left TIME-WAIT.  The
+% another waits until no socket uses them (TIME-WAIT ends within a minute).  The
 % server's process group is stopped whatever happens, and a watchdog in that
 % group stops it after 90 s in any case, which also ends a wait on a server
 % that stalls.
@@ -56,22 +56,11 @@
 %!    end
 %!    unlink(pid_file);
 %!  end
-%!  ports = '''( sport = :12501 or sport = :12502 )''';
-%!  if ! sh('command -v ss >/dev/null')
-%!    return;
-%!  end
-%!  [~, out] = sh(['ss -Htln ' ports]);
-%!  if ! isempty(strtrim(out))
-%!    reason = 'another program listens on port 12501 or 12502';
-%!    return;
-%!  end
-%!  t0 = tic();
-%!  while ! sh(['test -z "$(ss -Htan ' ports ')"'])
-%!    if toc(t0) > 65
-%!      reason = 'ports 12501 and 12502 are still in TIME-WAIT after 65 s';
-%!      return;
-%!    end
-%!    pause(0.5);
+%!  % find: [] while a socket (a listener, or a closed connection in
+%!  % TIME-WAIT) holds a port; without ss the ports count as free
+%!  free = @() find(sh('test -z "$(ss -Htan ''( sport = :12501 or sport = :12502 )'' 2>/dev/null)"'));
+%!  if isempty(wait_for(free, 65))
+%!    reason = 'ports 12501 and 12502 are still in use after 65 s';
 %!  end
 %!endfunction
 

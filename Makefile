@@ -6,8 +6,13 @@ FUZZ_CXX := clang++-14
 FUZZ_SECONDS := 180
 JOBS := 2
 SHELL := /bin/bash
+# Octave for the demo and the benchmarks (the tests start their own): glibc
+# (2.35 and later) puts large allocations on transparent huge pages, so that
+# Octave's copy of a large result is not written one fresh 4 KB page at a time.
+# Other tunables in the caller's GLIBC_TUNABLES are kept.
+OCTAVE := set -o pipefail; GLIBC_TUNABLES=$${GLIBC_TUNABLES:+$$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1 \
+  octave-cli --no-gui --norc --quiet
 # Octave 7 prints this line at exit after any MEX call, whatever the MEX file does.
-OCTAVE := set -o pipefail; octave-cli --no-gui --norc --quiet
 QUIET_EXIT := 2> >(grep -v 'ignoring const execution_exception& while preparing to exit' >&2)
 
 .PHONY: all deps build asan fuzz-build fuzz test demo package bench clean

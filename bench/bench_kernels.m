@@ -49,6 +49,57 @@ function bench_kernels()
          peer_seconds('knn', [20; 5000; T(:); L(:); 1000; Q(:)], K), 'sklearn', best_time(knn), 5000 * 1000, 5, 0, m);
   printf('  (neighvote and the vectorised Octave k-NN agree on %.1f%% of the queries)\n', agree);
   printf('  ratio = ours / peer; the Octave column is the vectorised Octave expression.\n');
+
+  large_results();
+end
+
+% Large results: Octave copies every result of a plug-in into fresh memory,
+% and the first write to each fresh 4 KB page costs a page fault.  Each row
+% is timed in a child octave-cli on all cores without the setting and with
+% GLIBC_TUNABLES=glibc.malloc.hugetlb=1 (large allocations on transparent
+% huge pages); scikit-learn's kernel both ways beside it.
+function large_results()
+  plain = 'env -u GLIBC_TUNABLES';
+  huge = 'GLIBC_TUNABLES=glibc.malloc.hugetlb=1';
+  printf('\nlarge results (transparent huge pages: %s), seconds in a child octave-cli without / with %s\n', ...
+         thp_mode(), huge);
+  printf('  %-40s %9s %9s %6s %11s %11s\n', 'case', 'without', 'with', 'ratio', 'sklearn w/o', 'sklearn w/');
+  randn('seed', 2);
+  X = randn(50, 3000);
+  x = randn(1, 20000);
+  cases = {'kernel(X, ''rbf'', 3), 50 x 3000', 'kernel(a, ''rbf'', 3)', X, 'rbf', 3};
+  % 20000^2 doubles (3.2 GB) twice in Octave, once more in Python.
+  if available_mb() > 8000
+    cases(end + 1, :) = {'kernel(x, ''linear'', 0), 1 x 20000', 'kernel(a, ''linear'', 0)', x, 'linear', []};
+  else
+    printf('  (kernel(x, ''linear'', 0) on 1 x 20000 skipped: less than 8 GB available)\n');
+  end
+  for r = 1:size(cases, 1)
+    [name, expr, data, task, arg] = cases{r, :};
+    t_plain = child_seconds(plain, expr, data);
+    t_huge = child_seconds(huge, expr, data);
+    values = [size(data, 1); size(data, 2); data(:)];
+    old = getenv('GLIBC_TUNABLES');
+    unsetenv('GLIBC_TUNABLES');
+    p_plain = peer_seconds(task, values, arg);
+    setenv('GLIBC_TUNABLES', 'glibc.malloc.hugetlb=1');
+    p_huge = peer_seconds(task, values, arg);
+    if isempty(old)
+      unsetenv('GLIBC_TUNABLES');
+    else
+      setenv('GLIBC_TUNABLES', old);
+    end
+    printf('  %-40s %9.4f %9.4f %6.2f %11.4f %11.4f\n', name, t_plain, t_huge, t_plain / t_huge, p_plain, p_huge);
+  end
+  printf('  ratio = without / with.\n');
+end
+
+function mb = available_mb()
+  [status, text] = system('awk ''/^MemAvailable:/ {print $2}'' /proc/meminfo');
+  mb = Inf;
+  if status == 0 && !isempty(strtrim(text))
+    mb = str2double(text) / 1024;
+  end
 end
 
 function report(name, t, t_one, t_peer, peer, t_octave, pairs, ops, libm_ns, m)

@@ -4,6 +4,7 @@ function [score, best] = kmgrid(X, labels, Cs, widths, varargin)
 %   [acc, best] = kmgrid(X, labels, Cs, widths)
 %   [acc, best] = kmgrid(X, labels, Cs, widths, folds, procs)
 %   [acc, best] = kmgrid(..., 'solver', 'seqtrain')
+%   [acc, best] = kmgrid(..., 'cluster', connections, 'verbose', true)
 %   [mse, best] = kmgrid(X, targets, Cs, widths, folds, procs, 'type', 'regression', 'epsilons', E)
 %
 %   Arguments:
@@ -13,16 +14,30 @@ function [score, best] = kmgrid(X, labels, Cs, widths, varargin)
 %     Cs      the box bounds C to try (positive).
 %     widths  the rbf widths sigma to try (positive).
 %     folds   number of folds k, 2 <= k <= n (default 5).
-%     procs   processes that train the folds side by side, at most k
-%             (default: one per core for a grid expected to take more than
-%             a few seconds, else 1); in Octave more than one needs the
-%             parallel package, without it the folds run one after the other.
+%     procs   processes that train side by side (default: one per core
+%             for a grid expected to take more than a few seconds, else 1);
+%             in Octave more than one needs the parallel package, without
+%             it the trainings run one after the other.
 %     'solver', name  the two-class trainer: 'dualtrain' (the default) or
 %             'seqtrain'; with more than two classes kmtrain's 'solver'.
 %             Classification only.
 %     'type', name  'classification' (the default) or 'regression'.
 %     'epsilons', E  regression: the half-widths of the tube to try (finite,
 %             >= 0; default 0.1).
+%     'cluster', connections  Octave: what pconnect of the parallel package
+%             returned; the trainings run on its servers, each on all its
+%             cores (or on as many processes as network_set's 'nlocaljobs'
+%             gives it), and procs is not used.  Every server needs the
+%             parallel package of the client's version and this toolbox in
+%             the same folders as on the client (a build at the same path,
+%             or the package installed the same way).  MATLAB: ignored, the
+%             trainings run on the open pool (a pool of a cluster profile
+%             spreads them over its machines).
+%     'verbose', tf  true: a progress line after the first trainings, then
+%             at most one a second and a last one; false: none; by default
+%             lines (at most one every 5 s) while the time left is estimated
+%             at more than 5 s.  They read "kmgrid: 12 of 30 cells done, about
+%             40 s left" and "kmgrid: 30 of 30 cells done in 52 s".
 %
 %   Results:
 %     acc     numel(Cs) x numel(widths): acc(i,j) is the fraction of the n
@@ -53,17 +68,22 @@ function [score, best] = kmgrid(X, labels, Cs, widths, varargin)
 %   data, its C, its width (and epsilon) and the folds: the same in every
 %   process, whatever ran before.
 %
-%   Spreading the work: with the parallel package (Debian: octave-parallel)
-%   the folds run in separate processes through parcellfun, otherwise one
-%   after the other; in MATLAB they run in a parfor loop, on the workers of a
-%   pool when there is one.  All give the identical table.  To use several machines,
-%   give each a part of Cs, widths or epsilons and join the tables: the parts
-%   equal the matching rows and columns of the whole table.
+%   Spreading the work: each (fold, cell) training is a task.  With the
+%   parallel package (Debian: octave-parallel) the tasks run in separate
+%   processes through parcellfun, or with 'cluster' on the servers through
+%   netcellfun, otherwise one after the other; in MATLAB they run in a parfor
+%   loop, on the workers of a pool when there is one.  All give the identical
+%   table, bit for bit.  On a server each task first adds this toolbox's
+%   folders to the path.  The time left is estimated from the seconds
+%   the tasks so far took; the first step gives one task to each process, the
+%   later ones about 5 s of work each (all in one step when 'verbose' is
+%   false).
 %
 %   Messages:
 %     kmgrid: usage: [acc, best] = kmgrid(X, labels, Cs, widths [, folds
 %             [, procs]] [, 'solver', name] [, 'type', 'regression',
-%             'epsilons', E])   (fewer than four arguments)
+%             'epsilons', E] [, 'cluster', connections] [, 'verbose', tf])
+%             (fewer than four arguments)
 %     kmgrid: X must be a real double matrix with finite values.
 %     kmgrid: labels must hold n values, each a class number 1, 2, ..., m.
 %     kmgrid: targets must hold n (N) finite real values.   (regression)
@@ -73,8 +93,14 @@ function [score, best] = kmgrid(X, labels, Cs, widths, varargin)
 %     kmgrid: folds must be an integer from 2 to the number of examples (N).
 %     kmgrid: procs must be a positive integer.
 %     kmgrid: options are name/value pairs: 'type' ('classification' or
-%             'regression'), then for classification the only name is
-%             'solver' ('dualtrain' or 'seqtrain'), for regression 'epsilons'.
+%             'regression'), 'verbose' (true or false) and 'cluster'
+%             (connections of pconnect); then for classification the only
+%             name is 'solver' ('dualtrain' or 'seqtrain'), for regression
+%             'epsilons'.
+%     kmgrid: cluster must be the connections pconnect returned, with at
+%             least one open server.   (Octave)
+%     kmgrid: the trainings on the servers failed (each needs this toolbox
+%             in FOLDER): MESSAGE
 %     kmgrid: 'solver' is an option of classification only, 'epsilons' of
 %             regression only.
 %     kmgrid: the training part of fold F has no example of class L.
@@ -83,6 +109,11 @@ function [score, best] = kmgrid(X, labels, Cs, widths, varargin)
 %     X = [randn(2,60)+1, randn(2,60)-1];  I = [ones(1,60), 2*ones(1,60)];
 %     [acc, best] = kmgrid(X, I, [0.1 1 10 100], [0.5 1 2 4]);
 %     [alpha, bias] = dualtrain(X, I, 'rbf', best(2), best(1));
+%
+%     pkg load parallel      % servers started with octave-pserver on node1, node2
+%     conns = pconnect({'node1', 'node2'});
+%     [acc, best] = kmgrid(X, I, [0.1 1 10 100], [0.5 1 2 4], 5, 'cluster', conns);
+%     sclose(conns);
 %
 %     x = linspace(0, 6, 120);  z = sin(x) + 0.1 * randn(1, 120);
 %     [mse, best] = kmgrid(x, z, [1 10 100], [0.5 1 2], 5, 1, 'type', 'regression', 'epsilons', [0.05 0.1 0.2]);
@@ -96,9 +127,9 @@ function [score, best] = kmgrid(X, labels, Cs, widths, varargin)
   end
   if nargin < 4 || named > 3
     error(['kmgrid: usage: [acc, best] = kmgrid(X, labels, Cs, widths [, folds [, procs]] [, ''solver'', name] ' ...
-           '[, ''type'', ''regression'', ''epsilons'', E])']);
+           '[, ''type'', ''regression'', ''epsilons'', E] [, ''cluster'', connections] [, ''verbose'', tf])']);
   end
-  [solver, regression, epsilons] = read_options(varargin(named:end));
+  [solver, regression, epsilons, cluster, verbose] = read_options(varargin(named:end));
   if ~isnumeric(X) || ~isa(X, 'double') || ~isreal(X) || isempty(X) || ~all(isfinite(nonzeros(X)))
     error('kmgrid: X must be a real double matrix with finite values.');
   end
@@ -161,22 +192,46 @@ function [score, best] = kmgrid(X, labels, Cs, widths, varargin)
 
   caller_seed = getenv('SEQTRAIN_SEED');
   restore = onCleanup(@() kmseed_restore(caller_seed));
-  % A function file, not a subfunction: the worker processes look it up by name.
-  work = @(f) kmgrid_fold(X, labels, fold == f, Cs, widths, f, solver, epsilons);
-  procs = min(procs, folds);
-  in_octave = exist('OCTAVE_VERSION', 'builtin') ~= 0;
-  if procs > 1 && ~in_octave
-    % Workers of a pool when there is one, else the loop runs here.
-    counts = cell(1, folds);
-    parfor (f = 1:folds, procs)
-      counts{f} = work(f);
-    end
-  elseif procs > 1 && parallel_loaded()
-    counts = parcellfun(procs, work, num2cell(1:folds), 'UniformOutput', false, 'VerboseLevel', 0);
-  else
-    counts = arrayfun(work, 1:folds, 'UniformOutput', false);
+  % One task per fold and cell, the folds of a cell next to each other, so
+  % that the cells done are the tasks done over the folds.  Cell c is
+  % (i, j, l) of the table in column order.
+  shape = [numel(Cs), numel(widths), numel(epsilons)];
+  cells = prod(shape);
+  tasks = cells * folds;
+  task_fold = mod(0:tasks - 1, folds) + 1;
+  [ci, cj, cl] = ind2sub(shape, ceil((1:tasks) / folds));
+  % A function file, not a subfunction: worker processes and servers look it up by name.
+  work = @(t) kmgrid_fold(X, labels, fold == task_fold(t), Cs(ci(t)), widths(cj(t)), task_fold(t), solver, ...
+                          epsilons(cl(t)));
+  [mode, slots] = choose_runner(min(procs, tasks), cluster);
+
+  % The time left is the mean time of a task so far (as the processes
+  % measured it) times the tasks left, shared over the processes.
+  progress = kmprogress('kmgrid', 'cells', cells, verbose);
+  results = zeros(1, tasks);
+  seconds = zeros(1, tasks);
+  done = 0;
+  step = slots;   % first one task per process, for the estimate
+  if isequal(verbose, false) && ~strcmp(mode, 'serial')
+    step = tasks;   % no estimate wanted: one start of the processes
   end
-  score = sum(cat(4, counts{:}), 4) / n;
+  while done < tasks
+    next = done + 1:min(tasks, done + step);
+    [results(next), seconds(next)] = run_tasks(mode, work, next, slots, cluster);
+    done = next(end);
+    per_task = sum(seconds(1:done)) / done;
+    progress = kmprogress(progress, floor(done / folds), per_task * (tasks - done) / slots);
+    if strcmp(mode, 'serial')
+      step = 1;
+    elseif isequal(verbose, false)
+      step = tasks;
+    else
+      % Each start of the processes costs a fraction of a second: steps of
+      % about 5 s, a line of progress each.
+      step = slots * max(1, floor(5 / max(per_task, 1e-3)));
+    end
+  end
+  score = reshape(sum(reshape(results, [folds, shape]), 1), shape) / n;
 
   if regression
     % Ranked by C up, width down, epsilon down: the first of the smallest.
@@ -192,10 +247,12 @@ function [score, best] = kmgrid(X, labels, Cs, widths, varargin)
   best = ranked(1, :);
 end
 
-function [solver, regression, epsilons] = read_options(opts)
+function [solver, regression, epsilons, cluster, verbose] = read_options(opts)
   solver = 'dualtrain';
   regression = false;
   epsilons = [];
+  cluster = [];
+  verbose = [];
   given = {};
   for k = 1:2:numel(opts)
     name = opts{k};
@@ -217,11 +274,23 @@ function [solver, regression, epsilons] = read_options(opts)
         error('kmgrid: epsilons must hold at least one finite value >= 0.');
       end
       epsilons = value;
+    elseif strcmp(name, 'verbose')
+      ok = isscalar(value) && (islogical(value) || (isnumeric(value) && any(value == [0 1])));
+      verbose = ok && logical(value);
+    elseif strcmp(name, 'cluster')
+      % MATLAB: the trainings run on the open pool, whatever is given here.
+      if exist('OCTAVE_VERSION', 'builtin')
+        if ~has_servers(value)
+          error('kmgrid: cluster must be the connections pconnect returned, with at least one open server.');
+        end
+        cluster = value;
+      end
     else
       ok = false;
     end
     if ~ok
-      error(['kmgrid: options are name/value pairs: ''type'' (''classification'' or ''regression''), then for ' ...
+      error(['kmgrid: options are name/value pairs: ''type'' (''classification'' or ''regression''), ' ...
+             '''verbose'' (true or false) and ''cluster'' (connections of pconnect); then for ' ...
              'classification the only name is ''solver'' (''dualtrain'' or ''seqtrain''), for regression ' ...
              '''epsilons''.']);
     end
@@ -256,6 +325,76 @@ function ok = parallel_loaded()
       ok = true;
     catch
     end
+  end
+end
+
+function ok = has_servers(value)
+  ok = isa(value, 'pconnections');
+  if ok
+    info = network_get_info(value);
+    ok = any(~[info.local_machine] & [info.open]);
+  end
+end
+
+function [mode, slots] = choose_runner(procs, cluster)
+  % 'serial', 'parfor' (MATLAB), 'parcellfun' (local processes) or
+  % 'cluster' (the servers of pconnect's connections), and the number of
+  % tasks that run at the same time.
+  mode = 'serial';
+  slots = 1;
+  if exist('OCTAVE_VERSION', 'builtin')
+    if ~isempty(cluster)
+      info = network_get_info(cluster);
+      info = info(~[info.local_machine]);
+      jobs = [info.nlocaljobs];
+      cores = [info.nproc];
+      jobs(jobs == 0) = cores(jobs == 0);
+      mode = 'cluster';
+      slots = sum(jobs);
+    elseif procs > 1 && parallel_loaded()
+      mode = 'parcellfun';
+      slots = procs;
+    end
+  elseif procs > 1
+    mode = 'parfor';
+    slots = procs;
+  end
+end
+
+function [r, s] = run_tasks(mode, work, tasks, slots, cluster)
+  % The results of the tasks and the seconds each took.
+  r = zeros(1, numel(tasks));
+  s = r;
+  if strcmp(mode, 'parfor')
+    % Workers of a pool when there is one, else the loop runs here.
+    parfor (k = 1:numel(tasks), slots)
+      [r(k), s(k)] = work(tasks(k));
+    end
+  elseif strcmp(mode, 'parcellfun')
+    [r, s] = parcellfun(slots, work, num2cell(tasks), 'VerboseLevel', 0);
+  elseif strcmp(mode, 'cluster')
+    [r, s] = run_on_servers(work, tasks, slots, cluster);
+  else
+    for k = 1:numel(tasks)
+      [r(k), s(k)] = work(tasks(k));
+    end
+  end
+end
+
+function [r, s] = run_on_servers(work, tasks, slots, cluster)
+  % A server starts without the toolbox on its path.  Each task adds this
+  % toolbox's folders (the same path on every machine) before feval calls
+  % work: feval's arguments are evaluated first, and kmgrid_fold is looked
+  % up only when work runs.  Each server takes its share of the tasks in one
+  % message and runs them on its own cores.
+  folders = unique({fileparts(mfilename('fullpath')), fileparts(which('featmap'))});
+  second = @(a, b) b;
+  remote = @(t) feval(second(addpath(folders{:}), work), t);
+  try
+    [r, s] = netcellfun(cluster, remote, num2cell(tasks), 'ChunkSize', ceil(numel(tasks) / slots));
+  catch err
+    error('kmgrid: the trainings on the servers failed (each needs this toolbox in %s): %s', ...
+          strjoin(folders, ' and '), err.message);
   end
 end
 

@@ -1,4 +1,4 @@
-function score = kmgrid_fold(X, labels, test, Cs, widths, seed, solver, epsilons)
+function [score, seconds] = kmgrid_fold(X, labels, test, Cs, widths, seed, solver, epsilons)
 % KMGRID_FOLD  One fold of KMGRID: correct predictions (or squared errors) for every (C, width[, epsilon]).
 %
 %   correct = kmgrid_fold(X, labels, test, Cs, widths, seed, solver) sets
@@ -14,13 +14,16 @@ function score = kmgrid_fold(X, labels, test, Cs, widths, seed, solver, epsilons
 %   numel(Cs) x numel(widths) x numel(epsilons) sums of the squared errors
 %   of the values predicted where TEST is true.
 %
-%   KMGRID checks the arguments and calls it once per fold, in this process
-%   or in worker processes.
+%   The second result is the seconds the call took.  KMGRID checks the
+%   arguments and calls it once per fold and cell (scalar Cs, widths and
+%   epsilons), in this process, in worker processes or on the servers of a
+%   cluster.
 %
 %   Internal helper of KMGRID; not meant to be called directly.
 %
 %   See also KMGRID.
 
+  start = tic();
   setenv('SEQTRAIN_SEED', sprintf('%d', seed));
   Xtr = X(:, ~test);
   ltr = labels(~test);
@@ -41,6 +44,7 @@ function score = kmgrid_fold(X, labels, test, Cs, widths, seed, solver, epsilons
         end
       end
     end
+    seconds = toc(start);
     return;
   end
   sign_of = 3 - 2 * ltr(:);
@@ -49,7 +53,7 @@ function score = kmgrid_fold(X, labels, test, Cs, widths, seed, solver, epsilons
   for j = 1:numel(widths)
     for i = 1:numel(Cs)
       if max(labels) > 2
-        pred = kmpredict(kmtrain(Xtr, ltr, 'rbf', widths(j), Cs(i), 'solver', solver), X(:, test));
+        pred = kmpredict(kmtrain(Xtr, ltr, 'rbf', widths(j), Cs(i), 'solver', solver, 'verbose', false), X(:, test));
         score(i, j) = sum(pred == labels(test));
         continue;
       end
@@ -58,4 +62,5 @@ function score = kmgrid_fold(X, labels, test, Cs, widths, seed, solver, epsilons
       score(i, j) = sum((f >= 0) == truth);
     end
   end
+  seconds = toc(start);
 end

@@ -4,6 +4,7 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %   model = kmtrain(X, labels, ker, arg, C)
 %   model = kmtrain(X, labels, ker, arg, C, eps, tol)
 %   model = kmtrain(..., 'probability', true, 'solver', 'seqtrain')
+%   model = kmtrain(..., 'verbose', true)
 %   model = kmtrain(X, targets, ker, arg, C, [], tol, 'type', 'regression', 'epsilon', e)
 %   model = kmtrain(X, [], ker, arg, [], [], tol, 'type', 'novelty', 'nu', v)
 %
@@ -37,6 +38,13 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %     'solver', name  the two-class trainer: 'dualtrain' (the default, fast
 %             on large data) or 'seqtrain' (the documented step-by-step
 %             algorithm); both take the same arguments.  Classification only.
+%     'verbose', tf  progress over the pairs (more than two classes): true
+%             prints a line after the first pair, then at most one a second
+%             and a last one; false prints none; by default lines (at most
+%             one every 5 s) come while the time left is estimated at more
+%             than 5 s, from the time so far and the pairs' sizes (squared).
+%             They read "kmtrain: 12 of 45 pairs done, about 40 s left" and
+%             "kmtrain: 45 of 45 pairs done in 52 s".  Classification only.
 %     'epsilon', e  regression: errors up to e cost nothing (default 0.1,
 %             finite, >= 0), in the units of the targets.
 %     'nu', v  novelty: in (0, 1] (default 0.5); at most a fraction v of the
@@ -87,8 +95,9 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %
 %   Messages:
 %     kmtrain: usage: model = kmtrain(X, labels, ker, arg, C [, eps, tol]
-%              [, 'probability', true] [, 'solver', name] [, 'type', name]
-%              [, 'epsilon', e] [, 'nu', v])   (fewer than five arguments)
+%              [, 'probability', true] [, 'solver', name] [, 'verbose', tf]
+%              [, 'type', name] [, 'epsilon', e] [, 'nu', v])   (fewer than
+%              five arguments)
 %     kmtrain: X must be a real double matrix with finite values.
 %     kmtrain: labels must hold n (N) finite real numbers.
 %     kmtrain: labels hold one class only (L); at least two are needed.
@@ -97,8 +106,9 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %     kmtrain: eps and tol are the only positional arguments after C.
 %     kmtrain: options are name/value pairs: 'type' ('classification',
 %              'regression' or 'novelty'); 'probability' (true or false) and
-%              'solver' ('dualtrain' or 'seqtrain') for classification;
-%              'epsilon' for regression; 'nu' for novelty.
+%              'solver' ('dualtrain' or 'seqtrain') for classification, also
+%              'verbose' (true or false); 'epsilon' for regression; 'nu' for
+%              novelty.
 %     kmtrain: 'NAME' is an option of TYPE only, not of this model's type (T).
 %     kmtrain: epsilon must be a finite scalar >= 0.
 %     kmtrain: nu must be a scalar in (0, 1].
@@ -135,7 +145,7 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 
   if nargin < 5
     error(['kmtrain: usage: model = kmtrain(X, labels, ker, arg, C [, eps, tol] [, ''probability'', true] ' ...
-           '[, ''solver'', name] [, ''type'', name] [, ''epsilon'', e] [, ''nu'', v])']);
+           '[, ''solver'', name] [, ''verbose'', tf] [, ''type'', name] [, ''epsilon'', e] [, ''nu'', v])']);
   end
   named = find(cellfun(@ischar, varargin), 1);
   if isempty(named)
@@ -150,7 +160,7 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
     error('kmtrain: X must be a real double matrix with finite values.');
   end
   if strcmp(opt.type, 'classification')
-    model = train_classes(X, labels, ker, arg, C, tolerances, opt.probability, opt.solver);
+    model = train_classes(X, labels, ker, arg, C, tolerances, opt.probability, opt.solver, opt.verbose);
     return;
   end
   % A number where eps stands was most likely meant as the tube's half-width:
@@ -167,7 +177,7 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
   end
 end
 
-function model = train_classes(X, labels, ker, arg, C, tolerances, probability, solver)
+function model = train_classes(X, labels, ker, arg, C, tolerances, probability, solver, verbose)
   n = size(X, 2);
   if ~(isnumeric(labels) || islogical(labels)) || ~isreal(labels) || numel(labels) ~= n || ~all(isfinite(labels(:)))
     error('kmtrain: labels must hold n (%d) finite real numbers.', n);
@@ -195,6 +205,12 @@ function model = train_classes(X, labels, ker, arg, C, tolerances, probability, 
   values_of = cell(P, 1);
   bias = zeros(P, 1);
   sigmoid = zeros(P, 2);
+  % The time left: the time so far over the work done, the work of a pair
+  % taken as its size squared.
+  class_sizes = accumarray(y, 1);
+  work = cumsum(sum(class_sizes(pairs), 2) .^ 2);
+  progress = kmprogress('kmtrain', 'pairs', P, verbose);
+  started = tic();
   for k = 1:P
     in_pair = find(y == pairs(k, 1) | y == pairs(k, 2));
     I = 1 + (y(in_pair) == pairs(k, 2));
@@ -214,6 +230,7 @@ function model = train_classes(X, labels, ker, arg, C, tolerances, probability, 
       f = held_out_decisions(solver, Xp, I, ker, arg, Cp, tolerances);
       sigmoid(k, :) = fit_sigmoid(f, I == 1);
     end
+    progress = kmprogress(progress, k, toc(started) * (work(end) - work(k)) / work(k));
   end
 
   counts = cellfun(@numel, rows_of);
@@ -272,7 +289,8 @@ function model = train_novelty(X, targets, ker, arg, C, nu, tol)
 end
 
 function opt = read_options(opts)
-  opt = struct('type', 'classification', 'probability', false, 'solver', 'dualtrain', 'epsilon', 0.1, 'nu', 0.5);
+  opt = struct('type', 'classification', 'probability', false, 'solver', 'dualtrain', 'verbose', [], ...
+               'epsilon', 0.1, 'nu', 0.5);
   given = {};
   for k = 1:2:numel(opts)
     name = opts{k};
@@ -283,7 +301,7 @@ function opt = read_options(opts)
       ok = false;
     elseif strcmp(name, 'type')
       ok = ischar(value) && any(strcmp(value, {'classification', 'regression', 'novelty'}));
-    elseif strcmp(name, 'probability')
+    elseif strcmp(name, 'probability') || strcmp(name, 'verbose')
       ok = isscalar(value) && (islogical(value) || (isnumeric(value) && any(value == [0 1])));
       if ok
         value = logical(value);
@@ -308,13 +326,14 @@ function opt = read_options(opts)
     if ~ok
       error(['kmtrain: options are name/value pairs: ''type'' (''classification'', ''regression'' or ' ...
              '''novelty''); ''probability'' (true or false) and ''solver'' (''dualtrain'' or ''seqtrain'') ' ...
-             'for classification; ''epsilon'' for regression; ''nu'' for novelty.']);
+             'for classification, also ''verbose'' (true or false); ''epsilon'' for regression; ''nu'' for ' ...
+             'novelty.']);
     end
     opt.(name) = value;
     given{end + 1} = name;
   end
-  owners = struct('probability', 'classification', 'solver', 'classification', 'epsilon', 'regression', ...
-                  'nu', 'novelty');
+  owners = struct('probability', 'classification', 'solver', 'classification', 'verbose', 'classification', ...
+                  'epsilon', 'regression', 'nu', 'novelty');
   for k = 1:numel(given)
     if isfield(owners, given{k}) && ~strcmp(owners.(given{k}), opt.type)
       error('kmtrain: ''%s'' is an option of %s only, not of this model''s type (%s).', given{k}, ...

@@ -46,3 +46,38 @@
 %! unlink(file);
 %!error <training part of fold 1 has no example of class 2> kmgrid([1 2 3 4 5], [1 3 3 1 3], 1, 1, 2)
 %!error <labels must hold n values, each a class number> kmgrid([1 2 3 4], [1 2 3 0.5], 1, 1, 2)
+
+%!test
+%! % progress lines: when asked for, by default only for work estimated at
+%! % more than 5 s, never when refused; the results do not change with them
+%! randn('seed', 4);
+%! I = repelem(1:3, 12);
+%! X = randn(2, 36) + 1.5 * [cos(2 * I); sin(2 * I)];
+%! grid = {X, 1 + (I > 1), [1 10], [0.5 1 2], 3};
+%! fresh = @(verbose) kmprogress('kmgrid', 'cells', 30, verbose);
+%! cases = {
+%!   @() kmgrid(grid{:}, 1, 'verbose', true), ...
+%!       '^kmgrid: 0 of 6 cells done, about [0-9.]+ s left\n(kmgrid: .*\n)*kmgrid: 6 of 6 cells done in [0-9.]+ s\n$'
+%!   @() kmgrid(grid{:}, 1), ''
+%!   @() kmgrid(grid{:}, 2, 'verbose', false), ''
+%!   @() kmtrain(X, I, 'rbf', 1, 10, 'verbose', true), ...
+%!       '^kmtrain: 1 of 3 pairs done, about [0-9.]+ s left\n(kmtrain: .*\n)*kmtrain: 3 of 3 pairs done in'
+%!   @() kmtrain(X, I, 'rbf', 1, 10), ''
+%!   @() kmprogress(fresh([]), 12, 40), '^kmgrid: 12 of 30 cells done, about 40 s left\n$'
+%!   @() kmprogress(fresh([]), 12, 4), ''
+%!   @() kmprogress(fresh(false), 12, 40), ''
+%!   @() kmprogress(fresh([]), 30, 0), ''
+%! };
+%! results = cell(size(cases, 1), 1);
+%! for c = 1:size(cases, 1)
+%!   f = cases{c, 1};
+%!   text = evalc('results{c} = f();');
+%!   if isempty(cases{c, 2})
+%!     assert(text, '', sprintf('case %d', c));
+%!   else
+%!     assert(! isempty(regexp(text, cases{c, 2}, 'once')), 'case %d: %s', c, text);
+%!   end
+%! end
+%! assert(isequal(results{1}, results{2}, results{3}) && isequal(results{4}, results{5}));
+%!error <'verbose' is an option of classification only> kmtrain([1 2 3], [1 2 3], 'rbf', 1, 1, 'type', 'regression', 'verbose', true)
+%!error <options are name/value pairs> kmgrid([1 2 3 4], [1 1 2 2], 1, 1, 2, 'verbose', 'yes')

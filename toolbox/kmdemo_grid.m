@@ -3,7 +3,7 @@ function files = kmdemo_grid(d)
 %
 %   files = kmdemo_grid(D) runs KMGRID with 5 folds on the training split
 %   D.Xtr/D.ytr over a grid of C and rbf widths, prints the accuracy table,
-%   trains seqtrain with the best pair and reports its accuracy on the held-out
+%   trains dualtrain with the best pair and reports its accuracy on the held-out
 %   split D.Xte/D.yte, and draws the table as a heat-map (see KMDEMO_PICTURE).
 %   D is the struct KMDEMO builds.
 
@@ -12,7 +12,7 @@ function files = kmdemo_grid(d)
   t0 = tic();
   [acc, best] = kmgrid(d.Xtr, d.ytr, Cs, widths, 5);
   secs = toc(t0);
-  fprintf('Model selection with kmgrid: 5-fold cross-validated accuracy [%%] of seqtrain (rbf), %.1f s\n', secs);
+  fprintf('Model selection with kmgrid: 5-fold cross-validated accuracy [%%] of dualtrain (rbf), %.1f s\n', secs);
   fprintf('  %10s', 'C \ width');
   fprintf(' %7g', widths);
   fprintf('\n');
@@ -21,7 +21,7 @@ function files = kmdemo_grid(d)
     fprintf(' %7.1f', 100 * acc(i, :));
     fprintf('\n');
   end
-  [alpha, bias] = seqtrain(d.Xtr, d.ytr, 'rbf', best(2), best(1));
+  [alpha, bias] = dualtrain(d.Xtr, d.ytr, 'rbf', best(2), best(1));
   f = featmap(d.Xte, alpha .* (3 - 2 * d.ytr(:)), bias, d.Xtr, 'rbf', best(2));
   test_acc = mean((f >= 0) == (d.yte == 1));
   fprintf('  best: C = %g, width = %g; trained on the whole split: test accuracy %.1f%%\n', ...

@@ -7,5 +7,14 @@ function D = svm_dual_objective(X, labels, ker, arg, alpha)
   y = 3 - 2 * labels(:);
   ay = alpha(sv) .* y(sv);
   Xs = X(:, sv);
-  D = sum(alpha) - 0.5 * ay' * plain_kernel(Xs, Xs, ker, arg) * ay;
+  if issparse(X)   % blocks of 1000 support vectors bound the kernel table
+    q = 0;
+    for k = 1:1000:columns(Xs)
+      b = k:min(k + 999, columns(Xs));
+      q += ay(b)' * (plain_kernel(Xs(:, b), Xs, ker, arg) * ay);
+    end
+    D = sum(alpha) - 0.5 * q;
+  else
+    D = sum(alpha) - 0.5 * ay' * plain_kernel(Xs, Xs, ker, arg) * ay;
+  end
 end

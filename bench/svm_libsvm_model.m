@@ -10,6 +10,7 @@ function m = svm_libsvm_model(modelfile, X)
 %   support vector is matched to the nearest column of X.  From these, with X
 %   itself, the dual objective is free of svm-train's single-precision kernel
 %   cache, which limits the objective it prints to about 1e-8 relative.
+%   With sparse X, m.sv is sparse too, with rows(X) rows.
   text = strsplit(fileread(modelfile), "\n");
   at = find(strcmp(strtrim(text), 'SV'), 1);
   header = text(1:at - 1);
@@ -18,20 +19,37 @@ function m = svm_libsvm_model(modelfile, X)
   svs = text(at + 1:end);
   svs = svs(~cellfun(@isempty, strtrim(svs)));
   m.coef = zeros(numel(svs), 1);
-  m.sv = zeros(0, numel(svs));
-  for k = 1:numel(svs)
-    v = sscanf(strrep(svs{k}, ':', ' '), '%f');
-    m.coef(k) = v(1);
-    m.sv(v(2:2:end), k) = v(3:2:end);
+  if nargin > 1 && issparse(X)
+    % Sparse training data: the support vectors as a sparse rows(X) x nsv matrix.
+    cells = cell(2, numel(svs));
+    for k = 1:numel(svs)
+      v = sscanf(strrep(svs{k}, ':', ' '), '%f');
+      m.coef(k) = v(1);
+      cells{1, k} = v(2:2:end);
+      cells{2, k} = v(3:2:end);
+    end
+    cols = repelem(1:numel(svs), cellfun(@numel, cells(1, :)));
+    m.sv = sparse(vertcat(cells{1, :}), cols(:), vertcat(cells{2, :}), rows(X), numel(svs));
+  else
+    m.sv = zeros(0, numel(svs));
+    for k = 1:numel(svs)
+      v = sscanf(strrep(svs{k}, ':', ' '), '%f');
+      m.coef(k) = v(1);
+      m.sv(v(2:2:end), k) = v(3:2:end);
+    end
   end
   if nargin > 1
-    sv = zeros(rows(X), columns(m.sv));
-    sv(1:rows(m.sv), :) = m.sv;
+    if issparse(X)
+      sv = m.sv;
+    else
+      sv = zeros(rows(X), columns(m.sv));
+      sv(1:rows(m.sv), :) = m.sv;
+    end
     at = zeros(columns(sv), 1);
-    sq = sum(X .^ 2, 1);
+    sq = full(sum(X .^ 2, 1));
     for k = 1:500:columns(sv)   % blocks of support vectors bound the distance table
       b = k:min(k + 499, columns(sv));
-      [~, at(b)] = min(sum(sv(:, b) .^ 2, 1)' + sq - 2 * (sv(:, b)' * X), [], 2);
+      [~, at(b)] = min(full(sum(sv(:, b) .^ 2, 1))' + sq - 2 * full(sv(:, b)' * X), [], 2);
     end
     m.alpha = zeros(columns(X), 1);
     m.alpha(at) = abs(m.coef);

@@ -1,27 +1,42 @@
 // Kernel values of sparse data: per pair in time proportional to the pair's
-// non-zeros, with the bits of the same pair in full storage.  Dot-product
-// kernels between two sparse sets go through an index of one set by row, so
-// that a column's values against the whole set cost the products that are
-// not zero; squared distances merge the two columns' rows.
+// non-zeros, with the bits of the same pair in full storage.  Between two
+// sparse sets a column's values against the whole set go through an index of
+// that set by row: dot products cost the products that are not zero, squared
+// distances one pass over the index plus one over the set per row of the column.
 #pragma once
+
+#include <cstdint>
 
 #include "kernel_fun.h"
 
-// The columns of a sparse set listed by row: those with a non-zero in row r
-// are cols[starts[r]] .. cols[starts[r + 1] - 1], ascending, with their values.
+// Columns first .. first + n - 1 of a sparse set listed by row: those with a
+// non-zero in row r are first + cols[starts[r * stride]] .. first +
+// cols[starts[(r + 1) * stride] - 1], ascending, with their values.
 struct row_index {
+  long first, rows, stride;
   mwIndex* starts;
-  long* cols;
+  uint32_t* cols;
   double* values;
+  double* squares;  // squared distances: (0 - value)^2
 };
 
-// The index of set b of k when both sets are sparse and the kernel sums dot
-// products, else all null.  Scratch from mxCalloc ("Not enough memory.");
-// give it back with free_row_index.
+// The index of columns first .. end - 1 of set b of k when both sets are
+// sparse, else all null; index_for_columns(k, n_b) is that of all n_b.
+// Scratch from mxCalloc ("Not enough memory."); give it back with
+// free_row_index.
+row_index index_for_columns(const kernel_spec& k, long first, long end);
 row_index index_for_columns(const kernel_spec& k, long n_b);
 void free_row_index(row_index& index);
 
-// out[j] = k(x_i, y_j) for j < n_b: x_i column i of set a, y_j those of set b.
+// When both sets are sparse, the indexes of the columns of set b in `count`
+// blocks of `width` (the last one shorter), their row starts interleaved so
+// that a row's starts in every block lie together; else null.  Give them back
+// with free_index_blocks.
+row_index* index_blocks(const kernel_spec& k, long n_b, long count, long width);
+void free_index_blocks(row_index* blocks, long count);
+
+// out[j] = k(x_i, y_(first + j)) for j < n_b, the columns of the index: x_i
+// column i of set a, y those of set b.
 // `sums` holds n_b doubles of the caller's (one per thread).
 void sparse_kernel_column(const kernel_spec& k, const row_index& index, long i, long n_b, double* sums, double* out);
 

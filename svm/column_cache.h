@@ -16,7 +16,8 @@ struct column_cache {
   long positions;          // variables
   long* example_at;        // example of each position (the solver's array, swapped here)
   double* packed;          // full data: the examples of the positions in lane blocks
-  row_index index;         // sparse data, dot kernels: the examples by row
+  row_index* blocks;       // sparse data: the examples by row, in blocks of consecutive ones
+  long block_count, block_width;
   double* sums;            // sparse data: scratch by example
   double* by_example;
 

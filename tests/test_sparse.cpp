@@ -55,7 +55,8 @@ TEST(SparseData, EveryPluginGivesTheBitsOfTheFullCall) {
     long d, n;
     double density;
   };
-  const shape shapes[] = {{1, 9, 0.5}, {6, 23, 0.0}, {6, 23, 0.15}, {20, 40, 0.6}, {3, 5, 1.0}};
+  // The last is long enough for the row index to come in blocks.
+  const shape shapes[] = {{1, 9, 0.5}, {6, 23, 0.0}, {6, 23, 0.15}, {20, 40, 0.6}, {3, 5, 1.0}, {30, 2100, 0.1}};
   for (const shape& sh : shapes) {
     const auto a = sparse_values(sh.d, sh.n, sh.density, 3), b = sparse_values(sh.d, sh.n + 2, sh.density, 4);
     const Array As = host::sparse_matrix(sh.d, sh.n, a), Af = host::real(sh.d, sh.n, a);
@@ -87,6 +88,10 @@ TEST(SparseData, EveryPluginGivesTheBitsOfTheFullCall) {
       };
       for (const auto& c : calls) {
         if (std::string(c.plugin) == "neighvote" && k > 0) continue;  // neighvote has no kernel
+        // The long shape for the blocked paths only (seqtrain's sweeps would take minutes).
+        if (sh.n > 100 && !(c.nlhs == 6 && std::string(c.plugin) == "dualtrain") &&
+            !(std::string(c.plugin) == "kernel" && c.sparse.size() == 3))
+          continue;
         SCOPED_TRACE(std::string(c.plugin) + " " + kernels[k] + " d=" + std::to_string(sh.d) +
                      " n=" + std::to_string(sh.n) + " density " + std::to_string(sh.density));
         std::srand(1);  // seqtrain's sweep starts

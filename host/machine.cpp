@@ -1,7 +1,6 @@
 #include "machine.h"
 
 #include <cerrno>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cmath>

@@ -34,15 +34,11 @@ void sparse_columns_of(const kernel_spec& k, long n_a, long n_b, double work, Us
 double sparse_pair_work(const kernel_spec& k, long n_a, long n_b);
 
 // The upper triangle of K for one sparse set, a column j at a time against the
-// index blocks that start at or before j; then the lower one as its mirror image.
-// Blocks are at least 384 columns wide and, together, their row starts take at
-// most twice the room of the entries.
+// index blocks (at least 384 columns wide) that start at or before j; then the
+// lower one as its mirror image.
 void fill_sparse_symmetric(const kernel_spec& k, double* K, long n) {
-  const double nnz = static_cast<double>(k.sparse_a->starts[n]);
-  const double by_room = 2.0 * nnz / (k.dim + 1.0);
-  const long blocks = std::max(1L, std::min(n / 384, static_cast<long>(by_room)));
-  const long width = (n + blocks - 1) / blocks;
-  row_index* index = index_blocks(k, n, blocks, width);
+  row_blocks index = index_blocks(k, n, 384, n);
+  const long width = index.width;
   const int threads = threads_for(0.5 * sparse_pair_work(k, n, n), n);
   auto* sums = take_scratch<double>(static_cast<size_t>(threads) * width);
   auto* values = take_scratch<double>(static_cast<size_t>(threads) * width);
@@ -50,9 +46,9 @@ void fill_sparse_symmetric(const kernel_spec& k, double* K, long n) {
   for (long j = 0; j < n; ++j) {
     double* v = values + thread_index() * width;
     for (long b = 0; b * width <= j; ++b) {
-      const long first = b * width, count = std::min(n, first + width) - first;
-      sparse_kernel_column(k, index[b], j, count, sums + thread_index() * width, v);
-      for (long i = first; i < first + count && i <= j; ++i) K[i + j * n] = v[i - first];
+      const row_index& block = index.block[b];
+      sparse_kernel_column(k, block, j, block.columns, sums + thread_index() * width, v);
+      for (long i = block.first; i < block.first + block.columns && i <= j; ++i) K[i + j * n] = v[i - block.first];
     }
   }
   // The lower triangle in tiles, which read and write whole cache lines.
@@ -64,7 +60,7 @@ void fill_sparse_symmetric(const kernel_spec& k, double* K, long n) {
         for (long j = j0; j < std::min(i, j0 + tile); ++j) K[i + j * n] = K[j + i * n];
   mxFree(values);
   mxFree(sums);
-  free_index_blocks(index, blocks);
+  free_index_blocks(index);
 }
 
 // K(i, j) for sparse data, a column at a time.

@@ -7,6 +7,7 @@
 row_index index_for_columns(const kernel_spec& k, long first, long end) {
   row_index index{};
   index.first = first;
+  index.columns = end - first;
   index.stride = 1;
   if (!k.sparse_a || !k.sparse_b || end - first > UINT32_MAX) return index;
   const sparse_columns& s = *k.sparse_b;
@@ -34,27 +35,34 @@ row_index index_for_columns(const kernel_spec& k, long first, long end) {
 
 row_index index_for_columns(const kernel_spec& k, long n_b) { return index_for_columns(k, 0, n_b); }
 
-row_index* index_blocks(const kernel_spec& k, long n_b, long count, long width) {
-  if (!k.sparse_a || !k.sparse_b) return nullptr;
-  auto* blocks = take_scratch<row_index>(count);
-  auto* starts = take_scratch<mwIndex>((static_cast<size_t>(k.dim) + 1) * count);
-  for (long b = 0; b < count; ++b) {
-    blocks[b] = index_for_columns(k, b * width, std::min(n_b, (b + 1) * width));
-    for (long r = 0; r <= k.dim; ++r) starts[r * count + b] = blocks[b].starts[r];
-    mxFree(blocks[b].starts);
-    blocks[b].starts = starts + b;
-    blocks[b].stride = count;
+row_blocks index_blocks(const kernel_spec& k, long n_b, long min_width, long most) {
+  row_blocks blocks{};
+  if (!k.sparse_a || !k.sparse_b) return blocks;
+  const double by_room = 2.0 * k.sparse_b->starts[n_b] / (k.dim + 1.0);
+  blocks.count = std::max(1L, std::min(std::min(most, n_b / min_width), static_cast<long>(by_room)));
+  blocks.width = (n_b + blocks.count - 1) / blocks.count;
+  blocks.block = take_scratch<row_index>(blocks.count);
+  auto* starts = take_scratch<mwIndex>((static_cast<size_t>(k.dim) + 1) * blocks.count);
+  for (long b = 0; b < blocks.count; ++b) {
+    row_index& index = blocks.block[b];
+    index = index_for_columns(k, b * blocks.width, std::min(n_b, (b + 1) * blocks.width));
+    for (long r = 0; r <= k.dim; ++r) starts[r * blocks.count + b] = index.starts[r];
+    mxFree(index.starts);
+    index.starts = starts + b;
+    index.stride = blocks.count;
   }
   return blocks;
 }
 
-void free_index_blocks(row_index* blocks, long count) {
-  mxFree(blocks[0].starts);
-  for (long b = 0; b < count; ++b) {
-    blocks[b].starts = nullptr;
-    free_row_index(blocks[b]);
+void free_index_blocks(row_blocks& blocks) {
+  if (!blocks.block) return;
+  mxFree(blocks.block[0].starts);
+  for (long b = 0; b < blocks.count; ++b) {
+    blocks.block[b].starts = nullptr;
+    free_row_index(blocks.block[b]);
   }
-  mxFree(blocks);
+  mxFree(blocks.block);
+  blocks = row_blocks{};
 }
 
 void free_row_index(row_index& index) {
@@ -75,9 +83,13 @@ namespace {
 // holds n_b doubles.
 void distance_column(const row_index& index, const sparse_column& x, long n_b, double* sums, double* kept) {
   mwIndex p = 0;
+  // The entries up to `stop`, of rows where x_i is zero.
+  auto zero_rows_to = [&](mwIndex stop) {
+    for (; p < stop; ++p) sums[index.cols[p]] += index.squares[p];
+  };
   for (mwIndex t = x.first; t < x.end; ++t) {
     const mwIndex r = x.rows[t];
-    for (const mwIndex stop = index.starts[r * index.stride]; p < stop; ++p) sums[index.cols[p]] += index.squares[p];
+    zero_rows_to(index.starts[r * index.stride]);
     // Every column gets (x - 0)^2, then those listed in row r get their sum
     // from before it plus (x - y)^2 instead.
     const mwIndex stop = index.starts[(r + 1) * index.stride];
@@ -91,7 +103,7 @@ void distance_column(const row_index& index, const sparse_column& x, long n_b, d
     }
     p = stop;
   }
-  for (const mwIndex stop = index.starts[index.rows * index.stride]; p < stop; ++p) sums[index.cols[p]] += index.squares[p];
+  zero_rows_to(index.starts[index.rows * index.stride]);
 }
 
 }  // namespace

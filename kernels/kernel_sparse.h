@@ -13,7 +13,7 @@
 // non-zero in row r are first + cols[starts[r * stride]] .. first +
 // cols[starts[(r + 1) * stride] - 1], ascending, with their values.
 struct row_index {
-  long first, rows, stride;
+  long first, columns, rows, stride;
   mwIndex* starts;
   uint32_t* cols;
   double* values;
@@ -28,12 +28,19 @@ row_index index_for_columns(const kernel_spec& k, long first, long end);
 row_index index_for_columns(const kernel_spec& k, long n_b);
 void free_row_index(row_index& index);
 
-// When both sets are sparse, the indexes of the columns of set b in `count`
-// blocks of `width` (the last one shorter), their row starts interleaved so
-// that a row's starts in every block lie together; else null.  Give them back
-// with free_index_blocks.
-row_index* index_blocks(const kernel_spec& k, long n_b, long count, long width);
-void free_index_blocks(row_index* blocks, long count);
+// The n_b columns of set b in blocks of consecutive columns, each indexed by
+// row, their row starts interleaved so that a row's starts in every block lie
+// together.
+struct row_blocks {
+  row_index* block;  // null unless both sets are sparse
+  long count, width;  // the last block may be narrower
+};
+
+// Blocks of at least min_width columns, at most `most` of them, whose row
+// starts together take at most twice the room of the entries (one block at
+// least).  Give them back with free_index_blocks.
+row_blocks index_blocks(const kernel_spec& k, long n_b, long min_width, long most);
+void free_index_blocks(row_blocks& blocks);
 
 // out[j] = k(x_i, y_(first + j)) for j < n_b, the columns of the index: x_i
 // column i of set a, y those of set b.

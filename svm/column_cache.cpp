@@ -1,7 +1,5 @@
 #include "column_cache.h"
 
-#include <algorithm>
-
 #include <cstdint>
 #include <cstring>
 
@@ -58,12 +56,12 @@ void compute_sparse_column(column_cache& c, long e, long from, long to, double* 
   const sparse_columns& s = *c.kernel.sparse_a;
   const double nnz = static_cast<double>(s.starts[c.examples]), own = static_cast<double>(s.starts[e + 1] - s.starts[e]);
   const double index_work = sums_distance(c.kernel) ? nnz + own * c.examples : 0.0;
-  if (c.blocks && index_work <= 3.0 * (to - from) * (own + nnz / c.examples)) {
-    const int threads = threads_for(index_work + c.examples, c.block_count);
+  if (c.blocks.block && index_work <= 3.0 * (to - from) * (own + nnz / c.examples)) {
+    const int threads = threads_for(index_work + c.examples, c.blocks.count);
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 1) if (threads > 1)
-    for (long b = 0; b < c.block_count; ++b) {
-      const long first = b * c.block_width, count = std::min(c.examples, first + c.block_width) - first;
-      sparse_kernel_column(c.kernel, c.blocks[b], e, count, c.sums + first, c.by_example + first);
+    for (long b = 0; b < c.blocks.count; ++b) {
+      const row_index& block = c.blocks.block[b];
+      sparse_kernel_column(c.kernel, block, e, block.columns, c.sums + block.first, c.by_example + block.first);
     }
     for (long t = from; t < to; ++t) out[t] = c.by_example[c.example_at[t]];
     c.values_computed += to - from;  // the count of full data, whatever the index costs
@@ -212,12 +210,7 @@ void column_cache_open(column_cache& c, const kernel_spec& kernel, long examples
   c.example_at = example_at;
   const long dim = kernel.dim;
   if (has_sparse(kernel)) {
-    // Four blocks where the examples are many and the row starts of all take
-    // at most twice the room of the entries.
-    const double by_room = 2.0 * kernel.sparse_a->starts[examples] / (dim + 1.0);
-    c.block_count = std::max(1L, std::min(std::min(4L, examples / 1024), static_cast<long>(by_room)));
-    c.block_width = (examples + c.block_count - 1) / c.block_count;
-    c.blocks = index_blocks(kernel, examples, c.block_count, c.block_width);
+    c.blocks = index_blocks(kernel, examples, 1024, 4);  // blocks for up to four cores
     c.sums = take_scratch<double>(examples);
     c.by_example = take_scratch<double>(examples);
   } else {
@@ -262,7 +255,7 @@ void column_cache_close(column_cache& c) {
   mxFree(c.packed);
   mxFree(c.by_example);
   mxFree(c.sums);
-  if (c.blocks) free_index_blocks(c.blocks, c.block_count);
+  free_index_blocks(c.blocks);
   c = column_cache{};
 }
 
@@ -302,7 +295,7 @@ void sparse_expansion(column_cache& c, const long* points, long count_points, co
   kernel_spec k = c.kernel;
   sparse_columns listed{};
   row_index index{};
-  if (c.blocks) {
+  if (c.blocks.block) {
     // The listed examples as a sparse set of their own, and its index.
     auto* starts = take_scratch<mwIndex>(count + 1);
     for (long j = 0; j < count; ++j) starts[j + 1] = starts[j] + all.starts[ex[j] + 1] - all.starts[ex[j]];

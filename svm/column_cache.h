@@ -16,8 +16,7 @@ struct column_cache {
   long positions;          // variables
   long* example_at;        // example of each position (the solver's array, swapped here)
   double* packed;          // full data: the examples of the positions in lane blocks
-  row_index* blocks;       // sparse data: the examples by row, in blocks of consecutive ones
-  long block_count, block_width;
+  row_blocks blocks;       // sparse data: the examples by row
   double* sums;            // sparse data: scratch by example
   double* by_example;
 

@@ -269,7 +269,6 @@ void swap_positions(state& s, column_cache& cache, long p, long q) {
     v[p] = v[q];
     v[q] = x;
   }
-
   const long v = s.var_at[p];
   s.var_at[p] = s.var_at[q];
   s.var_at[q] = v;

@@ -89,7 +89,7 @@ TEST(SparseData, EveryPluginGivesTheBitsOfTheFullCall) {
       for (const auto& c : calls) {
         if (std::string(c.plugin) == "neighvote" && k > 0) continue;  // neighvote has no kernel
         // The long shape for the blocked paths only (seqtrain's sweeps would take minutes).
-        if (sh.n > 100 && !(c.nlhs == 6 && std::string(c.plugin) == "dualtrain") &&
+        if (sh.n > 100 && std::string(c.plugin) != "dualtrain" &&
             !(std::string(c.plugin) == "kernel" && c.sparse.size() == 3))
           continue;
         SCOPED_TRACE(std::string(c.plugin) + " " + kernels[k] + " d=" + std::to_string(sh.d) +

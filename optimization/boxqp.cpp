@@ -33,7 +33,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     setting("tmax", tmax);
     setting("tolabs", tolabs);
     setting("tolrel", tolrel);
-    setting("dim", static_cast<int>(dim));
+    setting("dim", static_cast<int>(n));
     setting("verb", verb);
   }
 

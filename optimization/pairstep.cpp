@@ -9,8 +9,7 @@
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs != 11) mexErrMsgTxt("Incorrect number of input arguments.");
-  dim = static_cast<long>(mxGetM(prhs[0]));
-  long n = dim;
+  long n = read_dim(prhs[0]);
   double b = mxGetScalar(prhs[3]);
   int tmax = read_tmax(prhs[8]);
   double tolKKT = mxGetScalar(prhs[9]);
@@ -35,7 +34,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     setting("nlhs", nlhs);
     setting("tmax", tmax);
     setting("tolKKT", tolKKT);
-    setting("n", static_cast<int>(dim));
+    setting("n", static_cast<int>(n));
     setting("verb", verb);
   }
 

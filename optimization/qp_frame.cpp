@@ -6,16 +6,12 @@
 #include <cmath>
 #include <cstring>
 
-const double* matrix_H;
+namespace {
+
+// Internal linkage: the kernel library has a dim of its own.
+const double* matrix_H;  // argument H, column-major dim x dim, not copied
 long dim;
 long long access;
-
-const double* get_col(long i, long) {
-  access += dim;
-  return matrix_H + i * dim;
-}
-
-namespace {
 
 int clamp_to_int(double v) {
   if (std::isnan(v)) return 0;
@@ -28,8 +24,18 @@ const long history_step = 1000000;
 
 }  // namespace
 
-long read_square_H(const mxArray* H) {
+const double* get_col(long i, long) {
+  access += dim;
+  return matrix_H + i * dim;
+}
+
+long read_dim(const mxArray* H) {
   dim = static_cast<long>(mxGetM(H));
+  return dim;
+}
+
+long read_square_H(const mxArray* H) {
+  read_dim(H);
   if (static_cast<long>(mxGetN(H)) != dim) mexErrMsgTxt("Matrix H mast be squared.");
   return dim;
 }

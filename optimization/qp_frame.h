@@ -10,12 +10,13 @@
 #include "mex.h"
 #include "qp_solver.h"
 
-extern const double* matrix_H;  // argument H, column-major dim x dim, not copied
-extern long dim;
-extern long long access;        // elements of H handed out (diagonal included)
+// The frame's state (matrix_H, dim, and access: the elements of H handed out,
+// the diagonal included) is private to qp_frame.cpp; entries reach it through
+// the functions below.
 
-// Sets dim to the row count of argument H and ends the call with the documented
-// message unless H is square.  Returns dim.
+// Sets dim to the row count of argument H and returns it.
+long read_dim(const mxArray* H);
+// read_dim, ending the call with the documented message unless H is square.
 long read_square_H(const mxArray* H);
 // Points matrix_H at argument H, ending the call unless it holds dim x dim full
 // doubles.  Entries call this after their documented checks.

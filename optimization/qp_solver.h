@@ -1,7 +1,6 @@
 // What a QP solver module sees of the frame: the column accessor type and the
-// growing history buffer.  Kept apart from qp_frame.h so that code which also
-// pulls in <unistd.h> (whose access() clashes with the frame's counter) can
-// still call the solvers directly.
+// growing history buffer; the entries' side (argument reads, settings, results)
+// is qp_frame.h.
 #pragma once
 
 #include "mex.h"

@@ -34,7 +34,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     setting("tmax", tmax);
     setting("tolabs", tolabs);
     setting("tolrel", tolrel);
-    setting("dim", static_cast<int>(dim));
+    setting("dim", static_cast<int>(n));
     setting("b", b);
     setting("verb", verb);
   }

@@ -283,11 +283,14 @@ TEST(Seqtrain, BadInputIsRefusedNeverReadPastOrSpun) {
 struct Core : ::testing::Test {
   std::vector<double> x, labels, y, C, a, cache;
   double threshold = 0;
+  int kernel_id = 2;
+  const double* kernel_arg = nullptr;
   host::Scope scope;
   bool begun = false;
   // The training scratch, taken anew after the test changed data or kernel.
   void begin(double cache_bytes = 1e9) {
     if (begun) smo_end();
+    point_state();
     smo_begin(cache_bytes);
     begun = true;
   }
@@ -301,7 +304,15 @@ struct Core : ::testing::Test {
     C.assign(n, c);
     a.assign(n, 0);
     cache.assign(n, 0);
-    N = static_cast<unsigned>(n);
+    static const double width[1] = {1.0};
+    kernel_id = 2;
+    kernel_arg = width;
+    point_state();
+  }
+  // The one place the core's and the kernel library's state is set: from the
+  // members above, as they stand.
+  void point_state() {
+    N = static_cast<unsigned>(y.size());
     target = y.data();
     alpha = a.data();
     const_C = C.data();
@@ -309,9 +320,8 @@ struct Core : ::testing::Test {
     b = &threshold;
     eps = 1e-8;
     tolerance = 1e-6;
-    static const double width[1] = {1.0};
-    ker = 2;
-    arg1 = width;
+    ker = kernel_id;
+    arg1 = kernel_arg;
     dataA = dataB = x.data();
     dim = 2;
     ker_cnt = 0;
@@ -379,7 +389,7 @@ TEST_F(Core, PairStepTiesAndSnapping) {
   x = {1, 0, -1, 0};
   a = {0, 0};
   C = {1e15, 1e15};
-  ker = 0;
+  kernel_id = 0;
   threshold = 0;
   begin();
   ASSERT_EQ(takeStep(0, 1), 1);
@@ -395,7 +405,7 @@ TEST_F(Core, FirstChoicePartnerIsTheFirstFarthest) {
   } cases[] = {{{1, 1, 1}, 1}, {{1, 1.2, 1}, 2}, {{1.2, 1, 1.2}, 1}, {{1, 1, 1.2}, 3}, {{1, -4, 1}, 1}};
   for (const auto& c : cases) {
     set_up(4, 1);
-    ker = 0;
+    kernel_id = 0;
     x = {1, 0, -1, 0, -1, 0.5, -1, -0.5};
     y = {1, -1, -1, -1};
     a = {0, 0.5, 0.5, 0.5};
@@ -416,8 +426,8 @@ TEST_F(Core, KernelValuesMatchThePlainPath) {
   auto same = [](double u, double v) { return std::memcmp(&u, &v, sizeof u) == 0; };
   for (double cache_bytes : {0.0, 64 * 8.0, 1e9}) {
     for (int k = 0; k < 4; ++k) {
-      ker = k;
-      arg1 = args[k];
+      kernel_id = k;
+      kernel_arg = args[k];
       for (long i = 0; i < 23; ++i) a[i] = i % 3 ? 0.1 * i : 0;
       begin(cache_bytes);
       for (long count : {0L, 1L, 4L, 17L, 23L}) {

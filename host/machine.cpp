@@ -16,7 +16,10 @@
 #endif
 #include <cstdio>
 
-vector_unit selected_vector_unit() {
+namespace {
+
+// The widest unit of the processor, found once: it cannot change.
+vector_unit widest_unit() {
   vector_unit unit = vector_unit::portable;
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_cpu_init();
@@ -26,6 +29,17 @@ vector_unit selected_vector_unit() {
                ? vector_unit::avx512
                : vector_unit::avx2;
 #endif
+  return unit;
+}
+
+}  // namespace
+
+// The limit is read at every selection, not once: the tests switch units
+// between calls in one process to compare their bits (reading it costs about
+// 20 ns, two selections per dualtrain iteration of some 500 ns).
+vector_unit selected_vector_unit() {
+  static const vector_unit widest = widest_unit();
+  vector_unit unit = widest;
   if (const char* limit = std::getenv("KERNELBOX_VECTOR")) {
     if (std::strcmp(limit, "off") == 0) unit = vector_unit::portable;
     if (std::strcmp(limit, "avx2") == 0 && unit == vector_unit::avx512) unit = vector_unit::avx2;

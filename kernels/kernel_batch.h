@@ -1,8 +1,9 @@
 // Kernel matrices, projections, diagonals and rows evaluated on the vector units
 // and cores of the machine.  Every value is bit-identical to pair_kernel(k, i, j),
 // whatever the unit and the thread count; none is counted in ker_cnt.  Scratch
-// is taken and given back on the host's thread; when it cannot be had, the
-// plain pair loop does the work.
+// is taken and given back on the host's thread.  Full data falls back on the
+// plain pair loop when its lane copy cannot be had; sparse data needs its row
+// index and ends the call with "Not enough memory." without it.
 #pragma once
 
 #include "kernel_fun.h"

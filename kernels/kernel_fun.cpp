@@ -78,10 +78,6 @@ int kernel_id(const mxArray* array) {
 
 int kernel_arg_count(int k) { return k >= 0 && k < 4 ? kernel_types[k].arg_count : 0; }
 
-double dot_prod(long a, long b) { return dim < 1 ? 0.0 : pair_sum(dataA + a * dim, dataB + b * dim, dim, false); }
-
-double sub_dot_prod(long a, long b) { return dim < 1 ? 0.0 : pair_sum(dataA + a * dim, dataB + b * dim, dim, true); }
-
 double kernel(long a, long b) {
   ++ker_cnt;
   return pair_kernel(library_kernel(), a, b);

@@ -60,8 +60,7 @@ int kernel_id(const mxArray* array);
 // How many kernel argument values kernel identifier K reads (0 for others).
 int kernel_arg_count(int k);
 
-double dot_prod(long a, long b);
-double sub_dot_prod(long a, long b);
+// The kernel between column a of dataA and column b of dataB, counted in ker_cnt.
 double kernel(long a, long b);
 // The kernel between column i of k.a and column j of k.b, not counted in ker_cnt.
 double pair_kernel(const kernel_spec& k, long i, long j);

@@ -259,7 +259,7 @@ void column_cache_close(column_cache& c) {
   c = column_cache{};
 }
 
-const double* column_of(column_cache& c, long e, long count, int which) {
+const double* cached_column(column_cache& c, long e, long count, int which) {
   ++c.requests;
   if (double* col = c.column[e]) {
     unlink(c, e);

@@ -59,7 +59,7 @@ void column_cache_close(column_cache& c);
 // or computed into spare[which] when the cache cannot keep it.  The column stays
 // valid until the next request with the same `which` or a later swap; the cache
 // never gives away the slots of the two last requests.
-const double* column_of(column_cache& c, long e, long count, int which);
+const double* cached_column(column_cache& c, long e, long count, int which);
 
 // out[q] = the sum over j < count, in this order, of coef[j] K(x_ex[j],
 // x_points[q]) for q < count_points (out holds them rounded up to whole lane

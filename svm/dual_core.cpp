@@ -369,7 +369,7 @@ dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
     best j{HUGE_VAL, -1};
     const double* ki = nullptr;
     if (i.at >= 0) {
-      ki = column_of(cache, s.example_at[i.at], s.active, 0);
+      ki = cached_column(cache, s.example_at[i.at], s.active, 0);
       j = choose_partner(s, ki, i.at, &down_max);
     }
     r.gap = i.at >= 0 ? i.value + down_max : -HUGE_VAL;
@@ -396,7 +396,7 @@ dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
 
     // The step along a_i += y_i d, a_j -= y_j d, which keeps y'a.
     const long pi = i.at, pj = j.at;
-    const double* kj = column_of(cache, s.example_at[pj], s.active, 1);
+    const double* kj = cached_column(cache, s.example_at[pj], s.active, 1);
     const double b = -(s.y[pi] * s.G[pi]) + s.y[pj] * s.G[pj];
     double quad = s.QD[pi] + s.QD[pj] - 2 * ki[pj];
     if (!(quad > 0)) quad = 1e-12;

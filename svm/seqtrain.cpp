@@ -13,14 +13,16 @@
 
 namespace {
 
+// Multipliers of at most 1e-9 become 0: what a caller who asks for nsv gets.
+void zero_tiny_multipliers() {
+  for (unsigned int i = 0; i < N; ++i)
+    if (!(alpha[i] > 1e-9)) alpha[i] = 0;
+}
+
 size_t count_support_vectors() {
   size_t nsv = 0;
-  for (unsigned int i = 0; i < N; ++i) {
-    if (alpha[i] > 1e-9)
-      ++nsv;
-    else
-      alpha[i] = 0;
-  }
+  for (unsigned int i = 0; i < N; ++i)
+    if (alpha[i] > 1e-9) ++nsv;
   return nsv;
 }
 
@@ -108,9 +110,11 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   seed_from_environment();
   runSMO();
 
-  // In this order: counting the support vectors zeroes the tiny multipliers.
+  // Asking for nsv also zeroes the tiny multipliers it does not count, before
+  // the statistics that follow read them.
   if (nlhs >= 3) {
     plhs[2] = scalar_result(static_cast<double>(count_support_vectors()));
+    zero_tiny_multipliers();
     smo_multipliers_set();
   }
   if (nlhs >= 4) plhs[3] = scalar_result(static_cast<double>(ker_cnt));

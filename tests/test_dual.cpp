@@ -31,7 +31,7 @@ TEST(ColumnCache, ServedColumnsHaveThePairKernelsBitsThroughSwapsAndReshapes) {
     for (int round = 0; round < 40; ++round) {
       for (int r = 0; r < 6; ++r) {
         const long e = random() % n;
-        const double* col = column_of(c, e, active, r % 2);
+        const double* col = cached_column(c, e, active, r % 2);
         for (long t = 0; t < active; ++t) {
           const double want = pair_kernel(k, e, example_at[t]);
           ASSERT_EQ(std::memcmp(&col[t], &want, sizeof want), 0) << "round " << round << " position " << t;

@@ -34,10 +34,10 @@
 %   Results (the first two always; the others when asked for):
 %     Alpha   n x 1 multipliers, exactly 0 or C at the bounds.
 %     bias    the bias: the decision value is sum(Alpha.*y.*k(X, x)) + bias
-%             with y = 3 - 2*I; class 1 where it is not negative.  It is the
-%             mean of y.*G over the multipliers strictly inside their box, or
-%             the middle of the interval the optimality conditions leave when
-%             there are none.
+%             with y = 3 - 2*I; class 1 where it is not negative.  It is -rho,
+%             rho the mean of y.*G over the multipliers strictly inside their
+%             box, or the middle of the interval the optimality conditions
+%             leave for it when there are none.
 %     nsv     number of multipliers above 0.
 %     kercnt  kernel values computed (the diagonal, the columns the cache did
 %             not hold, and the gradient made anew where needed); it falls as
@@ -108,6 +108,12 @@
 %! X = [-62 -1 -61 0.5; 2 0 -2 -1e150];
 %! out = evalc('[a, b, ~, ~, ~, ~, st] = dualtrain(X, [1 2 1 2], ''poly'', [2 1], 1);');
 %! assert(st.capped && st.iterations < 10 && ~isempty(strfind(out, 'the step moves nothing')));
+%!test
+%! % the bias is minus the mean of y.*G over the multipliers inside their box
+%! randn('state', 3);  X = [randn(2, 60) + 1, randn(2, 60) - 1];  I = [ones(1, 60), 2 * ones(1, 60)];
+%! [a, b] = dualtrain(X, I, 'rbf', 1, 1, 1e-3, 1e-6);
+%! y = (3 - 2 * I)';  G = (y * y') .* kernel(X, 'rbf', 1) * a - 1;  free = a > 0 & a < 1;
+%! assert(any(free) && abs(b + mean(y(free) .* G(free))) < 1e-9);
 %!error <Not enough input arguments.> dualtrain(1, 1, 'linear', 0)
 %!error <Improper kernel identifier.> dualtrain([1 2], [1 2], 'RBF', 1, 1)
 %!error <balance the classes> dualtrain([1 2 3], [1 2 1], 'linear', 0, 1, 1e-3, 1e-3, [1 0 0])

@@ -177,12 +177,25 @@ TEST(Seqtrain, ResultSlotsAndWarmStart) {
   std::vector<double> x, labels;
   clouds(7, 40, x, labels);
   const Array X = host::real(2, 40, x), I = host::row(labels), rbf = host::text("rbf");
+  // A few blocks (the kernel name's buffer, const_C) are left for the host to
+  // reclaim when the call ends; what is left must not grow with the data or
+  // the work, and nothing may be freed twice.
+  std::vector<double> x2, labels2;
+  clouds(8, 120, x2, labels2);
+  const Array X2 = host::real(2, 120, x2), I2 = host::row(labels2);
+  size_t left = 0;
   for (int nlhs : {0, 1, 2, 6}) {
     auto r = host::call("seqtrain", nlhs, {X, I, rbf, host::scalar(1), host::scalar(1)});
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_TRUE(r.guards_intact);
-    EXPECT_EQ(r.blocks_left, 2u);  // kernel_id's buffer and const_C are left to the host; target and cache freed
+    EXPECT_EQ(r.bad_frees, 0u);
+    if (nlhs == 0) left = r.blocks_left;
+    EXPECT_EQ(r.blocks_left, left);
     for (int k = 0; k < std::max(nlhs, 1); ++k) EXPECT_NE(r.out[k], nullptr);
+    auto larger = host::call("seqtrain", nlhs, {X2, I2, rbf, host::scalar(1), host::scalar(100)});
+    ASSERT_TRUE(larger.ok) << larger.error;
+    EXPECT_EQ(larger.blocks_left, left);
+    EXPECT_EQ(larger.bad_frees, 0u);
   }
   auto r = host::call("seqtrain", 4, {X, I, rbf, host::scalar(1), host::scalar(1)});
   auto again = host::call("seqtrain", 4, {X, I, rbf, host::scalar(1), host::scalar(1), host::scalar(1e-3),

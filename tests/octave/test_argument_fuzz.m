@@ -9,7 +9,7 @@
 %!    for w = 1:numel(odd)
 %!      a = args;
 %!      a{p} = odd{w};
-%!      for nout = 0:6
+%!      for nout = 0:7
 %!        try
 %!          out = cell(1, nout);
 %!          [out{:}] = feval(name, a{:});
@@ -37,6 +37,9 @@
 %!test run_fuzz('featmap', {randn(2, 3), [1; 2], 0, randn(2, 2), 'linear', 0});
 %!test run_fuzz('selfsim', {randn(2, 3), 'sigmoid', [1 0]});
 %!test run_fuzz('seqtrain', {randn(2, 4), [1 1 2 2], 'rbf', 1, 10, 1e-3, 1e-3, zeros(4, 1), 0});
+%!test run_fuzz('dualtrain', {randn(2, 4), [1 1 2 2], 'rbf', 1, 10, 1e-3, 1e-3, zeros(4, 1), 0, 0});
+%!test run_fuzz('regtrain', {randn(2, 4), [0.5 1 -1 2], 'rbf', 1, 10, 0.1, 1e-3});
+%!test run_fuzz('novtrain', {randn(2, 4), 'rbf', 1, 0.5, 1e-3});
 %!test run_fuzz('lintrain', {randn(1, 4), [1 1 2 2], 10, 1e-3, 1e-3});
 %!test run_fuzz('neighvote', {randn(2, 3), randn(2, 4), [1 2 1 2], 1});
 %!test run_fuzz('hullgap', {H, [0 0], [1 2], 'mdm', 10, 0, 0, Inf, 0});

@@ -1,11 +1,13 @@
 % Run by test_package.m in a fresh octave-cli: installs the package tarball
-% (argument 2) into the prefix (argument 1) with a package list of its own
-% there, loads it, and calls each function of the package's INDEX once.
+% (argument 2) into the prefix (argument 1) with package lists of its own
+% there (local and global), loads it, and calls each function of the
+% package's INDEX once.
 args = argv();
 [prefix, tarball, index] = args{1:3};
 mkdir(prefix);
 pkg('prefix', prefix, prefix);
 pkg('local_list', fullfile(prefix, 'octave_packages'));
+pkg('global_list', fullfile(prefix, 'octave_packages_global'));
 pkg('install', '-local', tarball);
 pkg('load', 'kernelbox');
 

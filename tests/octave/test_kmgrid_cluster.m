@@ -5,8 +5,9 @@
 %
 % The client's ports are fixed (12501 and 12502), so a lock file keeps a second
 % run on this machine from starting its server at the same time (that run is
-% skipped).  The server binds its ports without SO_REUSEADDR: a run right after
-% another waits until no socket uses them (TIME-WAIT ends within a minute).  The
+% skipped), and a run where another program listens on them is skipped with
+% that reason.  The server binds its ports without SO_REUSEADDR: a run right
+% after another waits until no socket uses them (TIME-WAIT ends within a minute).  The
 % server's process group is stopped whatever happens, and a watchdog in that
 % group stops it after 90 s in any case, which also ends a wait on a server
 % that stalls.
@@ -41,6 +42,15 @@
 %!  end
 %!endfunction
 
+%!function reason = ports_taken()
+%!  % '' unless a program listens on the server's fixed ports
+%!  reason = '';
+%!  [~, out] = sh('ss -Htln ''( sport = :12501 or sport = :12502 )'' 2>/dev/null');
+%!  if ! isempty(strtrim(out))
+%!    reason = 'another program listens on port 12501 or 12502';
+%!  end
+%!endfunction
+
 %!function reason = server_in_the_way(pid_file)
 %!  % '' when no server of another run holds the pid file (a stale one is
 %!  % removed) or the ports
@@ -56,8 +66,13 @@
 %!    end
 %!    unlink(pid_file);
 %!  end
-%!  % find: [] while a socket (a listener, or a closed connection in
-%!  % TIME-WAIT) holds a port; without ss the ports count as free
+%!  % A listener is another program's: it will not go away, skip at once.
+%!  reason = ports_taken();
+%!  if ! isempty(reason)
+%!    return;
+%!  end
+%!  % find: [] while a socket (a closed connection in TIME-WAIT) holds a
+%!  % port; without ss the ports count as free
 %!  free = @() find(sh('test -z "$(ss -Htan ''( sport = :12501 or sport = :12502 )'' 2>/dev/null)"'));
 %!  if isempty(wait_for(free, 65))
 %!    reason = 'ports 12501 and 12502 are still in use after 65 s';
@@ -117,6 +132,11 @@
 %!   status = wait_for(@() str2num(fileread_or_empty(started)), 10);
 %!   if isequal(status, 75)
 %!     printf('kmgrid cluster test skipped: another run holds the server lock\n');
+%!     return;
+%!   end
+%!   % Another program may have taken the ports since they were checked.
+%!   if ! isequal(status, 0) && ! isempty(ports_taken())
+%!     printf('kmgrid cluster test skipped: %s\n', ports_taken());
 %!     return;
 %!   end
 %!   assert(isequal(status, 0), 'the server did not start: %s', fileread_or_empty([home '/log']));

@@ -13,7 +13,7 @@ long dim;
 long ker_cnt;
 const sparse_columns* sparseA;
 const sparse_columns* sparseB;
-const kernel_descriptor kernel_types[4] = {
+const kernel_descriptor kernel_types[kernel_count] = {
     {"linear", 0, false}, {"poly", 2, false}, {"rbf", 1, true}, {"sigmoid", 2, false}};
 
 namespace {
@@ -71,12 +71,12 @@ int kernel_id(const mxArray* array) {
   char* name = static_cast<char*>(mxCalloc(len, 1));
   if (!name) return -1;
   mxGetString(array, name, len);
-  for (int k = 0; k < 4; ++k)
+  for (int k = 0; k < kernel_count; ++k)
     if (std::strcmp(name, kernel_types[k].name) == 0) return k;
   return -1;
 }
 
-int kernel_arg_count(int k) { return k >= 0 && k < 4 ? kernel_types[k].arg_count : 0; }
+int kernel_arg_count(int k) { return k >= 0 && k < kernel_count ? kernel_types[k].arg_count : 0; }
 
 double kernel(long a, long b) {
   ++ker_cnt;

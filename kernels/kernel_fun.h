@@ -29,7 +29,10 @@ struct kernel_descriptor {
   int arg_count;
   bool distance;
 };
-extern const kernel_descriptor kernel_types[4];
+// The one table of kernels, in the order of their identifiers; the kernel
+// name lists elsewhere follow it (tests/test_kernel_table.sh checks them).
+constexpr int kernel_count = 4;
+extern const kernel_descriptor kernel_types[kernel_count];
 
 // A kernel between the examples (dim-row columns) of two data sets, each full
 // (a, b: column-major) or sparse (sparse_a, sparse_b set; a, b unused).
@@ -91,7 +94,10 @@ void check_kernel_arg(int k, const mxArray* arg);
 inline double packed_bytes(long n) { return dataA ? 8.0 * dim * (n + 16) : 0.0; }
 
 // Whether the pair sums of the kernel are squared distances.
-inline bool sums_distance(const kernel_spec& k) { return k.type == kernel_type::rbf; }
+inline bool sums_distance(const kernel_spec& k) {
+  const int t = static_cast<int>(k.type);
+  return t >= 0 && t < kernel_count && kernel_types[t].distance;
+}
 
 // The kernel value from a pair sum.  Every evaluation path maps its sums through
 // this, so all give the same bits; an unknown type gives 0.

@@ -1,4 +1,4 @@
-function [pred, dec, prob] = kmpredict(model, X)
+function [pred, dec, prob] = kmpredict(model, X, varargin)
 % KMPREDICT  Applies a model of kmtrain: class votes, predicted values or inlier flags.
 %
 %   [pred, dec, prob] = kmpredict(model, X)
@@ -77,15 +77,24 @@ function [pred, dec, prob] = kmpredict(model, X)
 %
 %   See also KMTRAIN, FEATMAP, SEQTRAIN, REGTRAIN, NOVTRAIN.
 
-  if nargin ~= 2
+  if nargin < 2
     error('kmpredict: usage: [pred, dec, prob] = kmpredict(model, X)');
   end
+  rows = read_orientation(varargin);
   [type, m] = check_model(model);
   if ~isnumeric(X) || ~isa(X, 'double') || ~isreal(X) || isempty(X) || ~all(isfinite(nonzeros(X)))
     error('kmpredict: X must be a real double matrix with finite values.');
   end
-  if size(X, 1) ~= size(model.sv, 1)
-    error('kmpredict: X must have %d rows, as the training data.', size(model.sv, 1));
+  if rows
+    X = X.';
+  end
+  d = size(model.sv, 1);
+  if size(X, 1) ~= d
+    if size(X, 2) == d && ~rows
+      error(['kmpredict: X must have %d rows, as the training data; its transpose has: transpose X, or pass ' ...
+             '''ObservationsIn'', ''rows''.'], d);
+    end
+    error('kmpredict: X must have %d rows, as the training data.', d);
   end
   if nargout > 2 && ~strcmp(type, 'classification')
     error('kmpredict: probabilities are for classification models; this one is of type %s.', type);
@@ -93,31 +102,79 @@ function [pred, dec, prob] = kmpredict(model, X)
   if nargout > 2 && isempty(model.sigmoid)
     error('kmpredict: the model has no sigmoids for probabilities: train it with kmtrain(..., ''probability'', true).');
   end
+  if isfield(model, 'scale')
+    % kmtrain's 'Standardize': the training data's shift and scale.
+    if issparse(X) && ~any(model.shift)
+      X = spdiags(1 ./ model.scale(:), 0, d, d) * X;
+    else
+      X = (X - model.shift(:)) ./ model.scale(:);
+    end
+  end
 
   n = size(X, 2);
   if isempty(model.coef)
-    dec = repmat(model.bias, 1, n);   % no support vector: featmap needs one
+    f = repmat(model.bias, 1, n);   % no support vector: featmap needs one
   else
-    dec = featmap(X, model.coef, model.bias, model.sv, model.ker, model.arg);
+    f = featmap(X, model.coef, model.bias, model.sv, lower(model.ker), model.arg);
   end
   if strcmp(type, 'regression')
-    pred = dec;
-    return;
+    pred = f;
+    dec = f;
   elseif strcmp(type, 'novelty')
-    pred = 2 * (dec >= 0) - 1;
-    return;
+    pred = 2 * (f >= 0) - 1;
+    dec = f;
+  else
+    pairs = nchoosek(1:m, 2);
+    winner = pairs(:, 1) .* (f >= 0) + pairs(:, 2) .* (f < 0);
+    votes = zeros(m, n);
+    for c = 1:m
+      votes(c, :) = sum(winner == c, 1);
+    end
+    [~, best] = max(votes, [], 1);   % the first maximum: the lowest label
+    if ischar(model.labels)
+      pred = model.labels(best, :);
+    else
+      pred = reshape(model.labels(best), 1, n);
+    end
+    % model.coef and model.bias give f positive for the pair's first class;
+    % the decision value is positive for its second.
+    dec = -f;
+    if nargout > 2
+      prob = couple(pair_probabilities(f, model.sigmoid), pairs, m);
+    end
   end
-  pairs = nchoosek(1:m, 2);
-  winner = pairs(:, 1) .* (dec >= 0) + pairs(:, 2) .* (dec < 0);
-  votes = zeros(m, n);
-  for c = 1:m
-    votes(c, :) = sum(winner == c, 1);
+  if rows
+    if ~ischar(pred)
+      pred = pred.';
+    end
+    dec = dec.';
+    if nargout > 2
+      prob = prob.';
+    end
   end
-  [~, best] = max(votes, [], 1);   % the first maximum: the lowest label
-  pred = model.labels(best)';
+end
 
-  if nargout > 2
-    prob = couple(pair_probabilities(dec, model.sigmoid), pairs, m);
+function rows = read_orientation(opts)
+  rows = false;
+  for k = 1:2:numel(opts)
+    name = opts{k};
+    if isstring(name) && isscalar(name)
+      name = char(name);
+    end
+    if ~ischar(name) || ~strcmpi(name, 'ObservationsIn') || k == numel(opts)
+      error('kmpredict: options are name/value pairs: ''ObservationsIn'' (''columns'' or ''rows'').');
+    end
+    value = opts{k + 1};
+    if isstring(value) && isscalar(value)
+      value = char(value);
+    end
+    if isnumeric(value) && isempty(value)
+      continue;
+    end
+    if ~ischar(value) || ~any(strcmpi(value, {'columns', 'rows'}))
+      error('kmpredict: ObservationsIn must be ''columns'' or ''rows''.');
+    end
+    rows = strcmpi(value, 'rows');
   end
 end
 
@@ -145,15 +202,25 @@ function [type, m] = check_model(model)
   end
   if strcmp(type, 'classification')
     labels = model.labels;
-    if ~finite_real(labels) || ~isvector(labels) || numel(labels) < 2 || any(diff(labels(:)) <= 0)
+    if ischar(labels)
+      ok = size(labels, 1) >= 2;
+    elseif isnumeric(labels) || islogical(labels)
+      ok = finite_real(double(labels)) && isvector(labels) && numel(labels) >= 2 && all(diff(double(labels(:))) > 0);
+    else
+      ok = (iscellstr(labels) || isstring(labels) || isa(labels, 'categorical')) && numel(labels) >= 2;
+    end
+    if ~ok
       error('kmpredict: model.labels must hold at least two distinct finite values in ascending order.');
     end
   end
-  if ~ischar(model.ker) || ~any(strcmp(model.ker, {'linear', 'poly', 'rbf', 'sigmoid'}))
+  if ~ischar(model.ker) || ~any(strcmpi(model.ker, {'linear', 'poly', 'rbf', 'sigmoid'}))
     error('kmpredict: model.ker must be ''linear'', ''poly'', ''rbf'' or ''sigmoid''.');
   end
   if ~finite_real(model.arg)
     error('kmpredict: model.arg must hold finite real values.');
+  end
+  if strcmpi(model.ker, 'rbf') && ~(isscalar(model.arg) && model.arg > 0)
+    error('kmpredict: the rbf width must be a positive finite number.');
   end
   if ~finite_real(model.sv) || ~isa(model.sv, 'double') || ndims(model.sv) > 2
     error('kmpredict: model.sv must be a real double matrix with finite values.');
@@ -175,7 +242,10 @@ function [type, m] = check_model(model)
     end
     return;
   end
-  m = numel(labels);
+  m = size(labels, 1);
+  if ~ischar(labels)
+    m = numel(labels);
+  end
   P = m * (m - 1) / 2;
   if ~finite_real(model.coef) || ~isequal(size(model.coef), [nsv P])
     error('kmpredict: model.coef must be %d x %d (support vectors x class pairs) with finite values.', nsv, P);

@@ -147,7 +147,7 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
     error(['kmtrain: usage: model = kmtrain(X, labels, ker, arg, C [, eps, tol] [, ''probability'', true] ' ...
            '[, ''solver'', name] [, ''verbose'', tf] [, ''type'', name] [, ''epsilon'', e] [, ''nu'', v])']);
   end
-  named = find(cellfun(@ischar, varargin), 1);
+  named = find(cellfun(@(v) ischar(v) || (isstring(v) && isscalar(v)), varargin), 1);
   if isempty(named)
     named = numel(varargin) + 1;
   end
@@ -159,39 +159,132 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
   if ~isnumeric(X) || ~isa(X, 'double') || ~isreal(X) || isempty(X) || ~all(isfinite(nonzeros(X)))
     error('kmtrain: X must be a real double matrix with finite values.');
   end
+  if strcmp(opt.observationsin, 'rows')
+    X = X.';
+  end
+  [ker, arg] = kernel_choice(ker, arg);
   if strcmp(opt.type, 'classification')
-    model = train_classes(X, labels, ker, arg, C, tolerances, opt.probability, opt.solver, opt.verbose);
-    return;
-  end
-  % A number where eps stands was most likely meant as the tube's half-width:
-  % refuse it rather than train another model than the one asked for.
-  if ~isempty(tolerances) && ~isempty(tolerances{1})
-    error(['kmtrain: regression and novelty take no eps: give [] in its place before tol (the tube''s ' ...
-           'half-width is the option ''epsilon'').']);
-  end
-  tol = tolerances(2:end);
-  if strcmp(opt.type, 'regression')
-    model = train_regression(X, labels, ker, arg, C, opt.epsilon, tol);
+    [classes, y, count] = kmlabels(labels, 'kmtrain');
+    check_count(X, count, 'labels', opt.observationsin);
+    [X, shift, scale] = standardize(X, opt.standardize);
+    % [] stands for the trainer's default tolerance.
+    defaults = {0.001, 0.001};
+    empty = cellfun(@isempty, tolerances);
+    tolerances(empty) = defaults(empty);
+    model = train_classes(X, classes, y, ker, arg, C, tolerances, opt);
   else
-    model = train_novelty(X, labels, ker, arg, C, opt.nu, tol);
+    % A number where eps stands was most likely meant as the tube's half-width:
+    % refuse it rather than train another model than the one asked for.
+    if ~isempty(tolerances) && ~isempty(tolerances{1})
+      error(['kmtrain: regression and novelty take no eps: give [] in its place before tol (the tube''s ' ...
+             'half-width is the option ''epsilon'').']);
+    end
+    tol = tolerances(2:end);
+    tol = tol(~cellfun(@isempty, tol));
+    if strcmp(opt.type, 'regression')
+      check_count(X, numel(labels), 'targets', opt.observationsin);
+      [X, shift, scale] = standardize(X, opt.standardize);
+      model = train_regression(X, labels, ker, arg, C, opt.epsilon, tol);
+    else
+      [X, shift, scale] = standardize(X, opt.standardize);
+      model = train_novelty(X, labels, ker, arg, C, opt.nu, tol);
+    end
+  end
+  if opt.standardize
+    model.shift = shift;
+    model.scale = scale;
   end
 end
 
-function model = train_classes(X, labels, ker, arg, C, tolerances, probability, solver, verbose)
-  n = size(X, 2);
-  if ~(isnumeric(labels) || islogical(labels)) || ~isreal(labels) || numel(labels) ~= n || ~all(isfinite(labels(:)))
-    error('kmtrain: labels must hold n (%d) finite real numbers.', n);
+function [ker, arg] = kernel_choice(ker, arg)
+  % Kernel names in any case; widths that make every kernel value NaN or the
+  % same constant train a meaningless machine, so they are refused here.
+  if isstring(ker) && isscalar(ker)
+    ker = char(ker);
   end
-  [classes, ~, y] = unique(double(labels(:)));
-  m = numel(classes);
+  if ischar(ker)
+    ker = lower(ker);
+  end
+  if strcmp(ker, 'rbf') && ~(isnumeric(arg) && isreal(arg) && isscalar(arg) && isfinite(arg) && arg > 0)
+    error('kmtrain: the rbf width must be a positive finite number.');
+  end
+  if strcmp(ker, 'sigmoid') && ~(isnumeric(arg) && isreal(arg) && all(isfinite(arg(:))))
+    error('kmtrain: the sigmoid gain and offset must be finite numbers.');
+  end
+end
+
+function check_count(X, count, what, observations)
+  % The commonest mistake: observations in rows given as columns, or back.
+  [d, n] = size(X);
+  if count == n
+    return;
+  end
+  if count == d
+    if strcmp(observations, 'rows')
+      hint = 'X''s rows';
+    else
+      hint = 'X''s columns';
+    end
+    error(['kmtrain: the %d %s do not match %s (%d examples) but match the transpose: transpose X, or pass ' ...
+           '''ObservationsIn'', ''%s''.'], count, what, hint, n, other_orientation(observations));
+  end
+  if strcmp(what, 'targets')
+    error('kmtrain: targets must hold n (%d) real numbers, one per column of X.', n);
+  end
+  error('kmtrain: labels must hold n (%d) labels, one per example of X.', n);
+end
+
+function o = other_orientation(observations)
+  if strcmp(observations, 'rows')
+    o = 'columns';
+  else
+    o = 'rows';
+  end
+end
+
+function [X, shift, scale] = standardize(X, on)
+  % Each feature to mean 0 and standard deviation 1; a constant feature keeps
+  % scale 1.  Sparse data is only scaled (shift 0): centering would make
+  % every entry non-zero.
+  d = size(X, 1);
+  shift = zeros(d, 1);
+  scale = ones(d, 1);
+  if ~on
+    return;
+  end
+  n = size(X, 2);
+  mu = full(sum(X, 2)) / n;
+  sd = sqrt(max(full(sum(X .^ 2, 2)) / n - mu .^ 2, 0) * n / max(n - 1, 1));
+  sd(~(sd > 1e-12 * max(1, abs(mu)))) = 1;
+  scale = sd;
+  if issparse(X)
+    X = spdiags(1 ./ scale, 0, d, d) * X;
+  else
+    shift = mu;
+    X = (X - shift) ./ scale;
+  end
+end
+
+function model = train_classes(X, classes, y, ker, arg, C, tolerances, opt)
+  n = size(X, 2);
+  m = size(classes, 1);
   if m < 2
-    error('kmtrain: labels hold one class only (%g); at least two are needed.', classes);
+    error('kmtrain: labels hold one class only (%s); at least two are needed.', label_text(classes));
   end
   if ~isnumeric(C) || ~isreal(C) || ~any(numel(C) == [1 m n]) || ~all(isfinite(C(:))) || any(C(:) < 0)
     error('kmtrain: C must hold 1, m (%d, one per class) or n (%d, one per example) non-negative finite values.', ...
           m, n);
   end
   C = double(C(:));
+  class_sizes = accumarray(y, 1, [m 1]);
+  weights = class_weights(opt.classweights, class_sizes);
+  if any(weights ~= 1)
+    if numel(C) == n
+      C = C .* weights(y);
+    else
+      C = C .* weights;   % a scalar C becomes one bound per class
+    end
+  end
 
   caller_seed = getenv('SEQTRAIN_SEED');
   restore = onCleanup(@() kmseed_restore(caller_seed));
@@ -207,9 +300,8 @@ function model = train_classes(X, labels, ker, arg, C, tolerances, probability, 
   sigmoid = zeros(P, 2);
   % The time left: the time so far over the work done, the work of a pair
   % taken as its size squared.
-  class_sizes = accumarray(y, 1);
   work = cumsum(sum(class_sizes(pairs), 2) .^ 2);
-  progress = kmprogress('kmtrain', 'pairs', P, verbose);
+  progress = kmprogress('kmtrain', 'pairs', P, opt.verbose);
   started = tic();
   for k = 1:P
     in_pair = find(y == pairs(k, 1) | y == pairs(k, 2));
@@ -222,12 +314,12 @@ function model = train_classes(X, labels, ker, arg, C, tolerances, probability, 
       Cp = C(in_pair);
     end
     Xp = X(:, in_pair);
-    [alpha, bias(k)] = train_pair(solver, Xp, I, ker, arg, Cp, tolerances);
+    [alpha, bias(k)] = train_pair(opt.solver, Xp, I, ker, arg, Cp, tolerances);
     nz = find(alpha);
     rows_of{k} = in_pair(nz);
     values_of{k} = alpha(nz) .* (3 - 2 * I(nz));
-    if probability
-      f = held_out_decisions(solver, Xp, I, ker, arg, Cp, tolerances);
+    if opt.probability
+      f = held_out_decisions(opt.solver, Xp, I, ker, arg, Cp, tolerances);
       sigmoid(k, :) = fit_sigmoid(f, I == 1);
     end
     progress = kmprogress(progress, k, toc(started) * (work(end) - work(k)) / work(k));
@@ -243,7 +335,32 @@ function model = train_classes(X, labels, ker, arg, C, tolerances, probability, 
   model.sv = X(:, sv);
   model.coef = full(coef(sv, :));
   model.bias = bias;
-  model.sigmoid = sigmoid(1:P * probability, :);
+  model.sigmoid = sigmoid(1:P * opt.probability, :);
+end
+
+function t = label_text(classes)
+  if ischar(classes)
+    t = strtrim(classes(1, :));
+  elseif iscell(classes)
+    t = classes{1};
+  elseif isnumeric(classes) || islogical(classes)
+    t = num2str(double(classes(1)));
+  else
+    t = char(classes(1));
+  end
+end
+
+function w = class_weights(given, class_sizes)
+  m = numel(class_sizes);
+  if ischar(given)   % 'balanced': C_k = C n / (m n_k), as the classes were of equal size
+    w = sum(class_sizes) ./ (m * class_sizes);
+  elseif isempty(given)
+    w = ones(m, 1);
+  elseif numel(given) == m
+    w = double(given(:));
+  else
+    error('kmtrain: ClassWeights must be ''balanced'' or hold m (%d) weights, one per class in sorted order.', m);
+  end
 end
 
 
@@ -259,7 +376,8 @@ function model = train_regression(X, targets, ker, arg, C, epsilon, tol)
   if ~isnumeric(C) || ~isreal(C) || ~any(numel(C) == [1 n]) || ~all(isfinite(C(:))) || any(C(:) < 0)
     error('kmtrain: C must hold 1 or n (%d, one per example) non-negative finite values.', n);
   end
-  [beta, bias] = regtrain(X, full(double(targets(:))), ker, arg, full(double(C(:))), epsilon, tol{:});
+  [beta, bias, ~, ~, stats] = regtrain(X, full(double(targets(:))), ker, arg, full(double(C(:))), epsilon, tol{:});
+  warn_capped(stats);
   sv = find(beta);
   model.type = 'regression';
   model.ker = ker;
@@ -277,7 +395,8 @@ function model = train_novelty(X, targets, ker, arg, C, nu, tol)
   if ~isempty(C)
     error('kmtrain: novelty detection takes no C: give [] in its place (nu bounds the multipliers).');
   end
-  [alpha, rho] = novtrain(X, ker, arg, nu, tol{:});
+  [alpha, rho, ~, ~, stats] = novtrain(X, ker, arg, nu, tol{:});
+  warn_capped(stats);
   sv = find(alpha > 0);
   model.type = 'novelty';
   model.ker = ker;
@@ -289,51 +408,74 @@ function model = train_novelty(X, targets, ker, arg, C, nu, tol)
 end
 
 function opt = read_options(opts)
+  % Names in any case; string scalars for char; [] keeps the default.
   opt = struct('type', 'classification', 'probability', false, 'solver', 'dualtrain', 'verbose', [], ...
-               'epsilon', 0.1, 'nu', 0.5);
+               'epsilon', 0.1, 'nu', 0.5, 'observationsin', 'columns', 'standardize', false, 'classweights', []);
   given = {};
   for k = 1:2:numel(opts)
-    name = opts{k};
+    name = text_of(opts{k});
     if k < numel(opts)
-      value = opts{k + 1};
+      value = text_of(opts{k + 1});
     end
     if k == numel(opts) || ~ischar(name)
       ok = false;
+    else
+      name = lower(name);
+      ok = isfield(opt, name);
+    end
+    if ok && isnumeric(value) && isempty(value)
+      given{end + 1} = name;
+      continue;
+    end
+    if ~ok
+      % an unknown name: the message below
     elseif strcmp(name, 'type')
-      ok = ischar(value) && any(strcmp(value, {'classification', 'regression', 'novelty'}));
-    elseif strcmp(name, 'probability') || strcmp(name, 'verbose')
+      ok = ischar(value) && any(strcmpi(value, {'classification', 'regression', 'novelty'}));
+      value = lower(value);
+    elseif any(strcmp(name, {'probability', 'verbose', 'standardize'}))
       ok = isscalar(value) && (islogical(value) || (isnumeric(value) && any(value == [0 1])));
       if ok
         value = logical(value);
       end
     elseif strcmp(name, 'solver')
-      ok = ischar(value) && any(strcmp(value, {'dualtrain', 'seqtrain'}));
+      ok = ischar(value) && any(strcmpi(value, {'dualtrain', 'seqtrain'}));
+      value = lower(value);
+    elseif strcmp(name, 'observationsin')
+      if ~(ischar(value) && any(strcmpi(value, {'columns', 'rows'})))
+        error('kmtrain: ObservationsIn must be ''columns'' or ''rows''.');
+      end
+      value = lower(value);
+    elseif strcmp(name, 'classweights')
+      if ~((ischar(value) && strcmpi(value, 'balanced')) || ...
+           (isnumeric(value) && isreal(value) && isvector(value) && all(isfinite(value)) && all(value > 0)))
+        error('kmtrain: ClassWeights must be ''balanced'' or hold m positive finite weights, one per class in sorted order.');
+      end
+      if ischar(value)
+        value = 'balanced';
+      end
     elseif strcmp(name, 'epsilon')
       if ~isnumeric(value) || ~isreal(value) || ~isscalar(value) || ~isfinite(value) || value < 0
         error('kmtrain: epsilon must be a finite scalar >= 0.');
       end
-      ok = true;
       value = double(value);
     elseif strcmp(name, 'nu')
       if ~isnumeric(value) || ~isreal(value) || ~isscalar(value) || ~(value > 0 && value <= 1)
         error('kmtrain: nu must be a scalar in (0, 1].');
       end
-      ok = true;
       value = double(value);
-    else
-      ok = false;
     end
     if ~ok
       error(['kmtrain: options are name/value pairs: ''type'' (''classification'', ''regression'' or ' ...
              '''novelty''); ''probability'' (true or false) and ''solver'' (''dualtrain'' or ''seqtrain'') ' ...
              'for classification, also ''verbose'' (true or false); ''epsilon'' for regression; ''nu'' for ' ...
-             'novelty.']);
+             'novelty; ''ObservationsIn'' (''columns'' or ''rows''), ''Standardize'' (true or false) and ' ...
+             '''ClassWeights'' (''balanced'' or one weight per class).']);
     end
     opt.(name) = value;
     given{end + 1} = name;
   end
   owners = struct('probability', 'classification', 'solver', 'classification', 'verbose', 'classification', ...
-                  'epsilon', 'regression', 'nu', 'novelty');
+                  'classweights', 'classification', 'epsilon', 'regression', 'nu', 'novelty');
   for k = 1:numel(given)
     if isfield(owners, given{k}) && ~strcmp(owners.(given{k}), opt.type)
       error('kmtrain: ''%s'' is an option of %s only, not of this model''s type (%s).', given{k}, ...
@@ -342,13 +484,34 @@ function opt = read_options(opts)
   end
 end
 
+function v = text_of(v)
+  if isstring(v) && isscalar(v)
+    v = char(v);
+  end
+end
+
 function [alpha, bias] = train_pair(solver, X, I, ker, arg, Cp, tolerances)
   % Two per-example bounds would be read per class: give them in class order.
   if numel(Cp) == 2
     Cp = [Cp(I == 1); Cp(I == 2)];
   end
-  % Asking for nsv zeroes seqtrain's multipliers of at most 1e-9, as it counts them.
-  [alpha, bias, ~] = feval(solver, X, I, ker, arg, Cp, tolerances{:});
+  % The one place where a two-class trainer is called: a new solver is one
+  % more branch here.
+  if strcmp(solver, 'dualtrain')
+    [alpha, bias, ~, ~, ~, ~, stats] = dualtrain(X, I, ker, arg, Cp, tolerances{:});
+    warn_capped(stats);
+  else
+    % Asking for nsv zeroes seqtrain's multipliers of at most 1e-9, as it counts them.
+    [alpha, bias, ~] = seqtrain(X, I, ker, arg, Cp, tolerances{:});
+  end
+end
+
+function warn_capped(stats)
+  if stats.capped
+    warning('kernelbox:capped', ['kmtrain: the trainer stopped at its iteration cap (%d iterations, gap %g) ' ...
+            'before reaching the tolerance; the machine may be poor (try another C or kernel argument, or ' ...
+            'Standardize).'], stats.iterations, stats.gap);
+  end
 end
 
 function f = held_out_decisions(solver, X, I, ker, arg, Cp, tolerances)

@@ -1,4 +1,4 @@
-function [score, best] = kmgrid(X, labels, Cs, widths, varargin)
+function [score, best, model, predictions] = kmgrid(X, labels, Cs, widths, varargin)
 % KMGRID  Chooses C and the rbf width of an SVM (and epsilon of a regression) by k-fold cross-validation.
 %
 %   [acc, best] = kmgrid(X, labels, Cs, widths)
@@ -121,7 +121,7 @@ function [score, best] = kmgrid(X, labels, Cs, widths, varargin)
 %
 %   See also DUALTRAIN, SEQTRAIN, REGTRAIN, KMTRAIN, FEATMAP.
 
-  named = find(cellfun(@ischar, varargin), 1);
+  named = find(cellfun(@(v) ischar(v) || (isstring(v) && isscalar(v)), varargin), 1);
   if isempty(named)
     named = numel(varargin) + 1;
   end
@@ -129,36 +129,54 @@ function [score, best] = kmgrid(X, labels, Cs, widths, varargin)
     error(['kmgrid: usage: [acc, best] = kmgrid(X, labels, Cs, widths [, folds [, procs]] [, ''solver'', name] ' ...
            '[, ''type'', ''regression'', ''epsilons'', E] [, ''cluster'', connections] [, ''verbose'', tf])']);
   end
-  [solver, regression, epsilons, cluster, verbose] = read_options(varargin(named:end));
+  opt = read_options(varargin(named:end));
+  [solver, regression, epsilons, cluster, verbose, ker] = deal(opt.solver, opt.regression, opt.epsilons, ...
+                                                               opt.cluster, opt.verbose, opt.ker);
   if ~isnumeric(X) || ~isa(X, 'double') || ~isreal(X) || isempty(X) || ~all(isfinite(nonzeros(X)))
     error('kmgrid: X must be a real double matrix with finite values.');
   end
+  if opt.rows
+    X = X.';
+  end
   n = size(X, 2);
+  given_labels = labels;
+  if regression
+    count = numel(labels);
+  else
+    [classes, y, count] = kmlabels(labels, 'kmgrid');
+  end
+  if count ~= n && count == size(X, 1)
+    error(['kmgrid: the %d labels do not match the %d examples of X but match its transpose: transpose X, ' ...
+           'or pass ''ObservationsIn'', ''%s''.'], count, n, opt.other);
+  end
   if regression
     if ~isnumeric(labels) || ~isreal(labels) || numel(labels) ~= n || ~all(isfinite(labels(:)))
       error('kmgrid: targets must hold n (%d) finite real values.', n);
     end
-  elseif ~isnumeric(labels) || ~isreal(labels) || numel(labels) ~= n ...
-     || ~all(isfinite(labels(:)) & labels(:) >= 1 & labels(:) == fix(labels(:)))
-    error('kmgrid: labels must hold n values, each a class number 1, 2, ..., m.');
+  elseif count ~= n
+    error('kmgrid: labels must hold n (%d) labels, one per example of X.', n);
+  else
+    labels = y;
   end
   if isempty(Cs) || isempty(widths)
     error('kmgrid: the grid is empty: Cs and widths need at least one value each.');
   end
-  if ~positive_values(Cs) || ~positive_values(widths)
-    error('kmgrid: Cs and widths must hold positive finite values.');
+  args = argument_grid(ker, widths);
+  if ~positive_values(Cs) || isempty(args)
+    error(['kmgrid: Cs must hold positive finite values, and widths the kernel arguments to try: positive ' ...
+           'finite rbf widths, finite values for linear (one a value), two finite columns for poly and sigmoid ' ...
+           '(one argument a row).']);
   end
-  if named > 1
+  folds = 5;
+  if named > 1 && ~isempty(varargin{1})
     folds = varargin{1};
-  else
-    folds = 5;
   end
   if ~is_count(folds) || folds < 2 || folds > n
     error('kmgrid: folds must be an integer from 2 to the number of examples (%d).', n);
   end
   % Regression solves for two variables per example.
-  work_units = numel(Cs) * numel(widths) * numel(epsilons) * folds * ((1 + regression) * n)^2;
-  if named > 2
+  work_units = numel(Cs) * size(args, 1) * numel(epsilons) * folds * ((1 + regression) * n)^2;
+  if named > 2 && ~isempty(varargin{2})
     procs = varargin{2};
     if ~is_count(procs) || procs < 1
       error('kmgrid: procs must be a positive integer.');
@@ -173,18 +191,13 @@ function [score, best] = kmgrid(X, labels, Cs, widths, varargin)
 
   labels = double(labels(:)');
   Cs = double(Cs(:)');
-  widths = double(widths(:)');
   epsilons = double(epsilons(:)');
-  fold = zeros(1, n);
-  if regression
-    fold = mod(0:n - 1, folds) + 1;
-  else
-    [~, by_class] = sort(labels);   % stable: each class in the order of the examples
-    fold(by_class) = mod(0:n - 1, folds) + 1;
+  fold = fold_of(labels, regression, folds, opt.seed);
+  if ~regression
     for f = 1:folds
-      for class = 1:max(2, max(labels))
+      for class = 1:max(labels)
         if ~any(labels(fold ~= f) == class)
-          error('kmgrid: the training part of fold %d has no example of class %d.', f, class);
+          error('kmgrid: the training part of fold %d has no example of class %s.', f, label_text(classes, class));
         end
       end
     end
@@ -195,14 +208,14 @@ function [score, best] = kmgrid(X, labels, Cs, widths, varargin)
   % One task per fold and cell, the folds of a cell next to each other, so
   % that the cells done are the tasks done over the folds.  Cell c is
   % (i, j, l) of the table in column order.
-  shape = [numel(Cs), numel(widths), numel(epsilons)];
+  shape = [numel(Cs), size(args, 1), numel(epsilons)];
   cells = prod(shape);
   tasks = cells * folds;
   task_fold = mod(0:tasks - 1, folds) + 1;
   [ci, cj, cl] = ind2sub(shape, ceil((1:tasks) / folds));
   % A function file, not a subfunction: worker processes and servers look it up by name.
-  work = @(t) kmgrid_fold(X, labels, fold == task_fold(t), Cs(ci(t)), widths(cj(t)), task_fold(t), solver, ...
-                          epsilons(cl(t)));
+  work = @(t) kmgrid_fold(X, labels, fold == task_fold(t), Cs(ci(t)), args(cj(t), :), task_fold(t), solver, ...
+                          epsilons(cl(t)), ker);
   [mode, slots] = choose_runner(min(procs, tasks), cluster);
 
   % The time left is the mean time of a task so far (as the processes
@@ -236,54 +249,151 @@ function [score, best] = kmgrid(X, labels, Cs, widths, varargin)
   if regression
     % Ranked by C up, width down, epsilon down: the first of the smallest.
     [i, j, l] = ind2sub(size(score), find(score == min(score(:))));
-    c = Cs(i);
-    w = widths(j);
-    e = epsilons(l);
-    ranked = sortrows([c(:), w(:), e(:)], [1 -2 -3]);
+    ranked = sortrows([reshape(Cs(i), [], 1), j(:), reshape(epsilons(l), [], 1)], [1 -2 -3]);
+    best = [ranked(1, 1), args(ranked(1, 2), :), ranked(1, 3)];
+    setting = {args(ranked(1, 2), :), ranked(1, 1), [], [], 'type', 'regression', 'epsilon', ranked(1, 3)};
   else
     [i, j] = find(score == max(score(:)));
-    ranked = sortrows([Cs(i)', widths(j)'], [1 -2]);
+    ranked = sortrows([reshape(Cs(i), [], 1), j(:)], [1 -2]);
+    best = [ranked(1, 1), args(ranked(1, 2), :)];
+    setting = {args(ranked(1, 2), :), ranked(1, 1), 'solver', solver, 'verbose', false};
   end
-  best = ranked(1, :);
+  % The model on all data and the held-out predictions, at the best setting:
+  % the same trainings as the table's cell, so the predictions score best.
+  if nargout > 2
+    model = [];
+    if opt.refit
+      kmseed_restore(caller_seed);   % as the caller's own kmtrain call
+      model = kmtrain(X, given_labels, ker, setting{:});
+    end
+  end
+  if nargout > 3
+    predictions = zeros(1, n);
+    for f = 1:folds
+      test = fold == f;
+      setenv('SEQTRAIN_SEED', sprintf('%d', f));
+      predictions(test) = kmpredict(kmtrain(X(:, ~test), labels(~test), ker, setting{:}), X(:, test));
+    end
+    if ~regression
+      if ischar(classes)
+        predictions = classes(predictions, :);
+      else
+        predictions = reshape(classes(predictions), 1, n);
+      end
+    end
+    if opt.rows && ~ischar(predictions)
+      predictions = predictions.';
+    end
+  end
 end
 
-function [solver, regression, epsilons, cluster, verbose] = read_options(opts)
-  solver = 'dualtrain';
-  regression = false;
-  epsilons = [];
-  cluster = [];
-  verbose = [];
+function args = argument_grid(ker, widths)
+  % One kernel argument a row; empty when the values do not fit the kernel.
+  args = [];
+  if ~isnumeric(widths) || ~isreal(widths) || ~all(isfinite(widths(:)))
+    return;
+  end
+  widths = double(widths);
+  if strcmp(ker, 'poly') || strcmp(ker, 'sigmoid')
+    if size(widths, 2) == 2
+      args = widths;
+    end
+  elseif ~strcmp(ker, 'rbf') || all(widths(:) > 0)
+    args = widths(:);
+  end
+end
+
+function fold = fold_of(labels, regression, folds, seed)
+  % Each class shuffled by the seed, then dealt to folds 1, 2, ..., k in
+  % turn, the count running on from class to class: every fold holds every
+  % class in proportion.  The shuffle is a Park-Miller sequence, the same in
+  % MATLAB and Octave, which leaves the caller's random state alone.
+  n = numel(labels);
+  key = zeros(1, n);
+  x = mod(seed, 2147483646) + 1;
+  for i = 1:n
+    x = mod(16807 * x, 2147483647);
+    key(i) = x;
+  end
+  if regression
+    [~, order] = sort(key);
+  else
+    [~, order] = sortrows([labels(:), key(:)]);
+  end
+  fold = zeros(1, n);
+  fold(order) = mod(0:n - 1, folds) + 1;
+end
+
+function t = label_text(classes, c)
+  if ischar(classes)
+    t = strtrim(classes(c, :));
+  elseif iscell(classes)
+    t = classes{c};
+  elseif isnumeric(classes) || islogical(classes)
+    t = num2str(double(classes(c)));
+  else
+    t = char(classes(c));
+  end
+end
+
+function opt = read_options(opts)
+  % Names in any case; string scalars for char; [] keeps the default.
+  opt = struct('solver', 'dualtrain', 'regression', false, 'epsilons', [], 'cluster', [], 'verbose', [], ...
+               'rows', false, 'other', 'rows', 'seed', 1, 'ker', 'rbf', 'refit', true);
   given = {};
   for k = 1:2:numel(opts)
-    name = opts{k};
+    name = text_of(opts{k});
     ok = k < numel(opts) && ischar(name);
     if ok
-      value = opts{k + 1};
+      name = lower(name);
+      value = text_of(opts{k + 1});
       given{end + 1} = name;
+      if isnumeric(value) && isempty(value) && ~strcmp(name, 'epsilons')
+        continue;
+      end
     end
     if ~ok
       % a name without a value, or not a name: the message below
     elseif strcmp(name, 'solver')
-      ok = ischar(value) && any(strcmp(value, {'dualtrain', 'seqtrain'}));
-      solver = value;
+      ok = ischar(value) && any(strcmpi(value, {'dualtrain', 'seqtrain'}));
+      opt.solver = lower(value);
     elseif strcmp(name, 'type')
-      ok = ischar(value) && any(strcmp(value, {'classification', 'regression'}));
-      regression = strcmp(value, 'regression');
+      ok = ischar(value) && any(strcmpi(value, {'classification', 'regression'}));
+      opt.regression = strcmpi(value, 'regression');
     elseif strcmp(name, 'epsilons')
       if ~isnumeric(value) || ~isreal(value) || isempty(value) || ~all(isfinite(value(:))) || any(value(:) < 0)
         error('kmgrid: epsilons must hold at least one finite value >= 0.');
       end
-      epsilons = value;
-    elseif strcmp(name, 'verbose')
+      opt.epsilons = value;
+    elseif strcmp(name, 'verbose') || strcmp(name, 'refit')
       ok = isscalar(value) && (islogical(value) || (isnumeric(value) && any(value == [0 1])));
-      verbose = ok && logical(value);
+      opt.(name) = ok && logical(value);
+    elseif strcmp(name, 'observationsin')
+      if ~(ischar(value) && any(strcmpi(value, {'columns', 'rows'})))
+        error('kmgrid: ObservationsIn must be ''columns'' or ''rows''.');
+      end
+      opt.rows = strcmpi(value, 'rows');
+      opt.other = 'columns';
+      if ~opt.rows
+        opt.other = 'rows';
+      end
+    elseif strcmp(name, 'seed')
+      if ~is_count(value) || value < 0
+        error('kmgrid: Seed must be an integer >= 0.');
+      end
+      opt.seed = double(value);
+    elseif strcmp(name, 'kernel')
+      if ~(ischar(value) && any(strcmpi(value, {'linear', 'poly', 'rbf', 'sigmoid'})))
+        error('kmgrid: Kernel must be ''linear'', ''poly'', ''rbf'' or ''sigmoid''.');
+      end
+      opt.ker = lower(value);
     elseif strcmp(name, 'cluster')
       % MATLAB: the trainings run on the open pool, whatever is given here.
       if exist('OCTAVE_VERSION', 'builtin')
         if ~has_servers(value)
           error('kmgrid: cluster must be the connections pconnect returned, with at least one open server.');
         end
-        cluster = value;
+        opt.cluster = value;
       end
     else
       ok = false;
@@ -292,19 +402,25 @@ function [solver, regression, epsilons, cluster, verbose] = read_options(opts)
       error(['kmgrid: options are name/value pairs: ''type'' (''classification'' or ''regression''), ' ...
              '''verbose'' (true or false) and ''cluster'' (connections of pconnect); then for ' ...
              'classification the only name is ''solver'' (''dualtrain'' or ''seqtrain''), for regression ' ...
-             '''epsilons''.']);
+             '''epsilons''; for both ''Kernel'', ''Seed'', ''Refit'' and ''ObservationsIn''.']);
     end
   end
-  if (regression && any(strcmp(given, 'solver'))) || (~regression && any(strcmp(given, 'epsilons')))
+  if (opt.regression && any(strcmp(given, 'solver'))) || (~opt.regression && any(strcmp(given, 'epsilons')))
     error('kmgrid: ''solver'' is an option of classification only, ''epsilons'' of regression only.');
   end
-  if regression
-    solver = 'regtrain';
-    if isempty(epsilons)
-      epsilons = 0.1;
+  if opt.regression
+    opt.solver = 'regtrain';
+    if isempty(opt.epsilons)
+      opt.epsilons = 0.1;
     end
   else
-    epsilons = 0;   % one layer: the classification table
+    opt.epsilons = 0;   % one layer: the classification table
+  end
+end
+
+function v = text_of(v)
+  if isstring(v) && isscalar(v)
+    v = char(v);
   end
 end
 
@@ -440,8 +556,8 @@ end
 
 %!error <X must be a real double matrix> kmgrid(single(X), I, 1, 1)
 %!error <X must be a real double matrix> kmgrid([X(:, 2:end), [NaN; 0]], I, 1, 1)
-%!error <labels must hold n values> kmgrid(X, I(2:end), 1, 1)
-%!error <labels must hold n values> kmgrid(X, I - 1, 1, 1)
+%!error <labels must hold n \(60\) labels> kmgrid(X, I(2:end), 1, 1)
+%!error <labels must hold numbers> kmgrid(X, [I(2:end), NaN], 1, 1)
 %!error <the grid is empty> kmgrid(X, I, [], 1)
 %!error <positive finite values> kmgrid(X, I, [1 -1], 1)
 %!error <positive finite values> kmgrid(X, I, 1, Inf)

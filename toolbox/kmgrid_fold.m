@@ -1,17 +1,17 @@
-function [score, seconds] = kmgrid_fold(X, labels, test, Cs, widths, seed, solver, epsilons)
+function [score, seconds] = kmgrid_fold(X, labels, test, Cs, args, seed, solver, epsilons, ker)
 % KMGRID_FOLD  One fold of KMGRID: correct predictions (or squared errors) for every (C, width[, epsilon]).
 %
 %   correct = kmgrid_fold(X, labels, test, Cs, widths, seed, solver) sets
 %   the environment variable SEQTRAIN_SEED to SEED, trains SOLVER ('dualtrain'
 %   or 'seqtrain') with the rbf kernel on the examples where TEST is false for
 %   each C in Cs and width in widths, and returns the numel(Cs) x
-%   numel(widths) counts of the examples where TEST is true that the machine
+%   size(args, 1) counts of the examples where TEST is true that the machine
 %   classifies correctly (with more than two classes kmtrain and kmpredict
 %   take its place).
 %
 %   sse = kmgrid_fold(X, targets, test, Cs, widths, seed, 'regtrain',
 %   epsilons) trains regtrain instead, for every epsilon too, and returns the
-%   numel(Cs) x numel(widths) x numel(epsilons) sums of the squared errors
+%   numel(Cs) x size(args, 1) x numel(epsilons) sums of the squared errors
 %   of the values predicted where TEST is true.
 %
 %   The second result is the seconds the call took.  KMGRID checks the
@@ -28,17 +28,17 @@ function [score, seconds] = kmgrid_fold(X, labels, test, Cs, widths, seed, solve
   Xtr = X(:, ~test);
   ltr = labels(~test);
   if strcmp(solver, 'regtrain')
-    score = zeros(numel(Cs), numel(widths), numel(epsilons));
+    score = zeros(numel(Cs), size(args, 1), numel(epsilons));
     for l = 1:numel(epsilons)
-      for j = 1:numel(widths)
+      for j = 1:size(args, 1)
         for i = 1:numel(Cs)
-          [beta, bias] = regtrain(Xtr, ltr, 'rbf', widths(j), Cs(i), epsilons(l));
+          [beta, bias] = regtrain(Xtr, ltr, ker, args(j, :), Cs(i), epsilons(l));
           % featmap evaluates the kernel for zero coefficients too: support vectors only.
           sv = find(beta);
           if isempty(sv)
             f = repmat(bias, 1, nnz(test));
           else
-            f = featmap(X(:, test), beta(sv), bias, Xtr(:, sv), 'rbf', widths(j));
+            f = featmap(X(:, test), beta(sv), bias, Xtr(:, sv), ker, args(j, :));
           end
           score(i, j, l) = sum((f - labels(test)) .^ 2);
         end
@@ -49,16 +49,16 @@ function [score, seconds] = kmgrid_fold(X, labels, test, Cs, widths, seed, solve
   end
   sign_of = 3 - 2 * ltr(:);
   truth = labels(test) == 1;
-  score = zeros(numel(Cs), numel(widths));
-  for j = 1:numel(widths)
+  score = zeros(numel(Cs), size(args, 1));
+  for j = 1:size(args, 1)
     for i = 1:numel(Cs)
       if max(labels) > 2
-        pred = kmpredict(kmtrain(Xtr, ltr, 'rbf', widths(j), Cs(i), 'solver', solver, 'verbose', false), X(:, test));
+        pred = kmpredict(kmtrain(Xtr, ltr, ker, args(j, :), Cs(i), 'solver', solver, 'verbose', false), X(:, test));
         score(i, j) = sum(pred == labels(test));
         continue;
       end
-      [alpha, bias] = feval(solver, Xtr, ltr, 'rbf', widths(j), Cs(i));
-      f = featmap(X(:, test), alpha .* sign_of, bias, Xtr, 'rbf', widths(j));
+      [alpha, bias] = feval(solver, Xtr, ltr, ker, args(j, :), Cs(i));
+      f = featmap(X(:, test), alpha .* sign_of, bias, Xtr, ker, args(j, :));
       score(i, j) = sum((f >= 0) == truth);
     end
   end

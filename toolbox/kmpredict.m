@@ -80,17 +80,17 @@ function [pred, dec, prob] = kmpredict(model, X, varargin)
   if nargin < 2
     error('kmpredict: usage: [pred, dec, prob] = kmpredict(model, X)');
   end
-  rows = read_orientation(varargin);
+  by_rows = read_orientation(varargin);
   [type, m] = check_model(model);
   if ~isnumeric(X) || ~isa(X, 'double') || ~isreal(X) || isempty(X) || ~all(isfinite(nonzeros(X)))
     error('kmpredict: X must be a real double matrix with finite values.');
   end
-  if rows
+  if by_rows
     X = X.';
   end
   d = size(model.sv, 1);
   if size(X, 1) ~= d
-    if size(X, 2) == d && ~rows
+    if size(X, 2) == d && ~by_rows
       error(['kmpredict: X must have %d rows, as the training data; its transpose has: transpose X, or pass ' ...
              '''ObservationsIn'', ''rows''.'], d);
     end
@@ -143,7 +143,7 @@ function [pred, dec, prob] = kmpredict(model, X, varargin)
       prob = couple(pair_probabilities(f, model.sigmoid), pairs, m);
     end
   end
-  if rows
+  if by_rows
     if ~ischar(pred)
       pred = pred.';
     end
@@ -154,8 +154,8 @@ function [pred, dec, prob] = kmpredict(model, X, varargin)
   end
 end
 
-function rows = read_orientation(opts)
-  rows = false;
+function by_rows = read_orientation(opts)
+  by_rows = false;
   for k = 1:2:numel(opts)
     name = opts{k};
     if isstring(name) && isscalar(name)
@@ -174,7 +174,7 @@ function rows = read_orientation(opts)
     if ~ischar(value) || ~any(strcmpi(value, {'columns', 'rows'}))
       error('kmpredict: ObservationsIn must be ''columns'' or ''rows''.');
     end
-    rows = strcmpi(value, 'rows');
+    by_rows = strcmpi(value, 'rows');
   end
 end
 

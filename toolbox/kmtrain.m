@@ -243,9 +243,9 @@ function o = other_orientation(observations)
 end
 
 function [X, shift, scale] = standardize(X, on)
-  % Each feature to mean 0 and standard deviation 1; a constant feature keeps
-  % scale 1.  Sparse data is only scaled (shift 0): centering would make
-  % every entry non-zero.
+  % Each feature to mean 0 and standard deviation 1 (over n, as
+  % scikit-learn's StandardScaler); a constant feature keeps scale 1.  Sparse
+  % data is only scaled (shift 0): centering would make every entry non-zero.
   d = size(X, 1);
   shift = zeros(d, 1);
   scale = ones(d, 1);
@@ -254,7 +254,11 @@ function [X, shift, scale] = standardize(X, on)
   end
   n = size(X, 2);
   mu = full(sum(X, 2)) / n;
-  sd = sqrt(max(full(sum(X .^ 2, 2)) / n - mu .^ 2, 0) * n / max(n - 1, 1));
+  if issparse(X)
+    sd = sqrt(max(full(sum(X .^ 2, 2)) / n - mu .^ 2, 0));
+  else
+    sd = std(X, 1, 2);
+  end
   sd(~(sd > 1e-12 * max(1, abs(mu)))) = 1;
   scale = sd;
   if issparse(X)

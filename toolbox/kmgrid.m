@@ -1,27 +1,44 @@
 function [score, best, model, predictions] = kmgrid(X, labels, Cs, widths, varargin)
-% KMGRID  Chooses C and the rbf width of an SVM (and epsilon of a regression) by k-fold cross-validation.
+% KMGRID  Chooses C and the kernel argument of an SVM (and epsilon of a regression) by k-fold cross-validation.
 %
 %   [acc, best] = kmgrid(X, labels, Cs, widths)
+%   [acc, best, model, predictions] = kmgrid(..., 'Seed', s, 'ObservationsIn', 'rows')
+%   [acc, best] = kmgrid(X, labels, Cs, args, folds, procs, 'Kernel', 'poly')
 %   [acc, best] = kmgrid(X, labels, Cs, widths, folds, procs)
 %   [acc, best] = kmgrid(..., 'solver', 'seqtrain')
 %   [acc, best] = kmgrid(..., 'cluster', connections, 'verbose', true)
 %   [mse, best] = kmgrid(X, targets, Cs, widths, folds, procs, 'type', 'regression', 'epsilons', E)
 %
 %   Arguments:
-%     X       d x n real matrix, one example per column, full or sparse.
-%     labels  n labels, 1 or 2; or 1 to m for m classes, trained with kmtrain.
+%     X       d x n real matrix, one example per column, full or sparse (n x d,
+%             one example a row, with 'ObservationsIn', 'rows').
+%     labels  n labels of any kind kmtrain takes (numbers, logical, char
+%             rows, cell array of strings, string, categorical); m classes
+%             in sorted order.  Two classes are trained with dualtrain (or
+%             seqtrain) directly, more with kmtrain.
 %     targets for 'regression': n finite real values.
 %     Cs      the box bounds C to try (positive).
-%     widths  the rbf widths sigma to try (positive).
-%     folds   number of folds k, 2 <= k <= n (default 5).
+%     widths  the rbf widths sigma to try (positive); with 'Kernel' the
+%             kernel arguments to try: for 'linear' values (any, unused),
+%             for 'poly' and 'sigmoid' one argument [a b] a row.
+%     folds   number of folds k, 2 <= k <= n (default 5; [] is the default).
 %     procs   processes that train side by side (default: one per core
 %             for a grid expected to take more than a few seconds, else 1);
 %             in Octave more than one needs the parallel package, without
-%             it the trainings run one after the other.
+%             it the trainings run one after the other.  [] is the default.
 %     'solver', name  the two-class trainer: 'dualtrain' (the default) or
 %             'seqtrain'; with more than two classes kmtrain's 'solver'.
 %             Classification only.
 %     'type', name  'classification' (the default) or 'regression'.
+%     'Kernel', name  'rbf' (the default), 'linear', 'poly' or 'sigmoid'.
+%     'Seed', s  an integer >= 0 (default 1): the shuffle of the folds.  The
+%             same seed gives the same folds and the same table, in every
+%             process and in MATLAB and Octave.
+%     'Refit', tf  false: no model is trained on all data (model is []).
+%     'ObservationsIn', o  'columns' (the default) or 'rows'.
+%   Option names are in any case, values may be string scalars where char
+%   is taken.  Novelty detection has no table here: kmgrid takes the types
+%   classification and regression only.
 %     'epsilons', E  regression: the half-widths of the tube to try (finite,
 %             >= 0; default 0.1).
 %     'cluster', connections  Octave: what pconnect of the parallel package
@@ -52,17 +69,30 @@ function [score, best, model, predictions] = kmgrid(X, labels, Cs, widths, varar
 %             held out, predicted by regtrain(X(:,train), targets(train),
 %             'rbf', widths(j), Cs(i), E(l)) trained on the other k - 1 folds
 %             (default tol).
-%     best    [C, width] of the highest accuracy; ties go to the smallest C,
-%             then to the largest width (the smoothest machine).  For
+%     best    [C, width] of the highest accuracy ([C, arg] with 'Kernel':
+%             the argument's values after C); ties go to the smallest C,
+%             then to the largest width (the smoothest machine; for
+%             arguments of two values the largest first value, then second).  For
 %             regression [C, width, epsilon] of the smallest mse; ties go to
 %             the smallest C, then the largest width, then the largest
 %             epsilon (the fewest support vectors).
+%     model   kmtrain's model on all the data at the best setting (with
+%             the 'solver' given; regression with the best epsilon), labels
+%             in their own type; [] with 'Refit', false.
+%     predictions  the held-out predictions at the best setting: each
+%             example predicted by the machine of the fold that held it out,
+%             the same trainings as the table's best cell, so their accuracy
+%             (mean squared error) is that cell's.  Labels of the given type,
+%             1 x n (n x 1 with 'rows'; an n-row char matrix for char labels).
 %
-%   The folds are fixed: the examples of class 1, in order, are dealt to
-%   folds 1, 2, ..., k in turn, then those of class 2, the count running on,
-%   and so on for classes 3 to m, so each fold holds every class in
-%   proportion; for regression all examples, in order, are dealt to folds
-%   1, 2, ..., k in turn.  Every training call of fold f runs with the
+%   The folds are stratified and shuffled by the seed: the examples of
+%   class 1, in an order drawn from the seed (a Park-Miller sequence, the
+%   caller's random state untouched), are dealt to folds 1, 2, ..., k in
+%   turn, then those of class 2, the count running on, and so on for
+%   classes 3 to m, so each fold holds every class in proportion and a class
+%   of at least k examples is in every fold; for regression all examples, in
+%   the seed's order, are dealt to folds 1, 2, ..., k in turn.  (Before the
+%   seed the order was the data's.)  Every training call of fold f runs with the
 %   environment variable SEQTRAIN_SEED set to f (the caller's value is
 %   restored at the end), so each entry of the table depends only on the
 %   data, its C, its width (and epsilon) and the folds: the same in every
@@ -85,10 +115,19 @@ function [score, best, model, predictions] = kmgrid(X, labels, Cs, widths, varar
 %             'epsilons', E] [, 'cluster', connections] [, 'verbose', tf])
 %             (fewer than four arguments)
 %     kmgrid: X must be a real double matrix with finite values.
-%     kmgrid: labels must hold n values, each a class number 1, 2, ..., m.
+%     kmgrid: labels must hold n (N) labels, one per example of X.
+%     kmgrid: labels must hold numbers, logical values, ... (as kmtrain)
+%     kmgrid: the N labels do not match the D examples of X but match its
+%             transpose: transpose X, or pass 'ObservationsIn', 'rows'.
 %     kmgrid: targets must hold n (N) finite real values.   (regression)
 %     kmgrid: the grid is empty: Cs and widths need at least one value each.
-%     kmgrid: Cs and widths must hold positive finite values.
+%     kmgrid: Cs must hold positive finite values, and widths the kernel
+%             arguments to try: positive finite rbf widths, finite values
+%             for linear (one a value), two finite columns for poly and
+%             sigmoid (one argument a row).
+%     kmgrid: ObservationsIn must be 'columns' or 'rows'.
+%     kmgrid: Seed must be an integer >= 0.
+%     kmgrid: Kernel must be 'linear', 'poly', 'rbf' or 'sigmoid'.
 %     kmgrid: epsilons must hold at least one finite value >= 0.
 %     kmgrid: folds must be an integer from 2 to the number of examples (N).
 %     kmgrid: procs must be a positive integer.
@@ -96,19 +135,24 @@ function [score, best, model, predictions] = kmgrid(X, labels, Cs, widths, varar
 %             'regression'), 'verbose' (true or false) and 'cluster'
 %             (connections of pconnect); then for classification the only
 %             name is 'solver' ('dualtrain' or 'seqtrain'), for regression
-%             'epsilons'.
+%             'epsilons'; for both 'Kernel', 'Seed', 'Refit' and
+%             'ObservationsIn'.
 %     kmgrid: cluster must be the connections pconnect returned, with at
 %             least one open server.   (Octave)
 %     kmgrid: the trainings on the servers failed (each needs this toolbox
 %             in FOLDER): MESSAGE
 %     kmgrid: 'solver' is an option of classification only, 'epsilons' of
 %             regression only.
-%     kmgrid: the training part of fold F has no example of class L.
+%     kmgrid: the training part of fold F has no example of class L.   (L
+%             the class's label)
 %
 %   Examples:
 %     X = [randn(2,60)+1, randn(2,60)-1];  I = [ones(1,60), 2*ones(1,60)];
-%     [acc, best] = kmgrid(X, I, [0.1 1 10 100], [0.5 1 2 4]);
+%     [acc, best, model] = kmgrid(X, I, [0.1 1 10 100], [0.5 1 2 4]);
+%     pred = kmpredict(model, X);           % any number of classes
+%     % two classes, the trainer itself (labels 1 and 2); its decision values
 %     [alpha, bias] = dualtrain(X, I, 'rbf', best(2), best(1));
+%     f = featmap(X, alpha .* (3 - 2 * I'), bias, X, 'rbf', best(2));   % >= 0: label 1
 %
 %     pkg load parallel      % servers started with octave-pserver on node1, node2
 %     conns = pconnect({'node1', 'node2'});
@@ -249,14 +293,15 @@ function [score, best, model, predictions] = kmgrid(X, labels, Cs, widths, varar
   if regression
     % Ranked by C up, width down, epsilon down: the first of the smallest.
     [i, j, l] = ind2sub(size(score), find(score == min(score(:))));
-    ranked = sortrows([reshape(Cs(i), [], 1), j(:), reshape(epsilons(l), [], 1)], [1 -2 -3]);
-    best = [ranked(1, 1), args(ranked(1, 2), :), ranked(1, 3)];
-    setting = {args(ranked(1, 2), :), ranked(1, 1), [], [], 'type', 'regression', 'epsilon', ranked(1, 3)};
+    a = size(args, 2);
+    ranked = sortrows([reshape(Cs(i), [], 1), args(j, :), reshape(epsilons(l), [], 1)], [1, -(2:a + 2)]);
+    best = ranked(1, :);
+    setting = {best(2:a + 1), best(1), [], [], 'type', 'regression', 'epsilon', best(end)};
   else
     [i, j] = find(score == max(score(:)));
-    ranked = sortrows([reshape(Cs(i), [], 1), j(:)], [1 -2]);
-    best = [ranked(1, 1), args(ranked(1, 2), :)];
-    setting = {args(ranked(1, 2), :), ranked(1, 1), 'solver', solver, 'verbose', false};
+    ranked = sortrows([reshape(Cs(i), [], 1), args(j, :)], [1, -(2:size(args, 2) + 1)]);
+    best = ranked(1, :);
+    setting = {best(2:end), best(1), 'solver', solver, 'verbose', false};
   end
   % The model on all data and the held-out predictions, at the best setting:
   % the same trainings as the table's cell, so the predictions score best.

@@ -2,15 +2,22 @@ function [pred, dec, prob] = kmpredict(model, X, varargin)
 % KMPREDICT  Applies a model of kmtrain: class votes, predicted values or inlier flags.
 %
 %   [pred, dec, prob] = kmpredict(model, X)
+%   [pred, dec, prob] = kmpredict(model, Xrows, 'ObservationsIn', 'rows')
 %
 %   Arguments:
 %     model  the struct kmtrain returns (a struct without the field type is
 %            a classification model).
 %     X      d x n data, full or sparse, one example per column, finite
-%            values, with as many rows as the training data.
+%            values, with as many rows as the training data; n x d, one
+%            example a row, with 'ObservationsIn', 'rows' (option name in
+%            any case, value a char or string scalar; [] is 'columns').
+%            With 'rows' every result is transposed: pred n x 1 (a char
+%            matrix stays n rows), dec n x P, prob n x m.  A model trained
+%            with 'Standardize' has its shift and scale applied first.
 %
 %   Results of a classification model:
-%     pred   1 x n predicted labels (values of model.labels).  Each pair
+%     pred   1 x n predicted labels, of model.labels' type (an n-row char
+%            matrix for char labels).  Each pair
 %            machine (a,b) votes for class a where its decision value is not
 %            negative and for class b elsewhere; the class with the most votes
 %            wins, and a tie goes to the lowest label among the tied classes.
@@ -18,7 +25,12 @@ function [pred, dec, prob] = kmpredict(model, X, varargin)
 %            (the lower label) where the decision value is not negative.
 %     dec    P x n decision values, one row per pair machine in the order of
 %            model.coef, all computed in one featmap call over the support
-%            vectors.
+%            vectors, POSITIVE FOR THE PAIR'S SECOND CLASS b: with two
+%            classes, positive for model.labels(2), as MATLAB's scores and
+%            scikit-learn's decision_function.  The value of pair (a,b) is
+%            minus featmap(x, model.coef(:,k), model.bias(k), ...), whose
+%            sign the model's fields keep (positive for a).  (Before labels
+%            of any kind, dec was that featmap value itself.)
 %     prob   m x n class probabilities (row c for model.labels(c)); each
 %            column sums to 1.  Only for models trained with
 %            'probability', true.  The pair probabilities of the sigmoids,
@@ -43,7 +55,11 @@ function [pred, dec, prob] = kmpredict(model, X, varargin)
 %                'novelty'.
 %     kmpredict: model has no field NAME.   (the fields of its type)
 %     kmpredict: model.labels must hold at least two distinct finite values
-%                in ascending order.
+%                in ascending order.   (or two labels of another kind)
+%     kmpredict: the rbf width must be a positive finite number.
+%     kmpredict: options are name/value pairs: 'ObservationsIn' ('columns'
+%                or 'rows').
+%     kmpredict: ObservationsIn must be 'columns' or 'rows'.
 %     kmpredict: model.ker must be 'linear', 'poly', 'rbf' or 'sigmoid'.
 %     kmpredict: model.arg must hold finite real values.
 %     kmpredict: model.sv must be a real double matrix with finite values.
@@ -58,6 +74,8 @@ function [pred, dec, prob] = kmpredict(model, X, varargin)
 %     kmpredict: model.nu must be a scalar in (0, 1].
 %     kmpredict: X must be a real double matrix with finite values.
 %     kmpredict: X must have D rows, as the training data.
+%     kmpredict: X must have D rows, as the training data; its transpose
+%                has: transpose X, or pass 'ObservationsIn', 'rows'.
 %     kmpredict: the model has no sigmoids for probabilities: train it with
 %                kmtrain(..., 'probability', true).
 %     kmpredict: probabilities are for classification models; this one is

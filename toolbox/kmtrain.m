@@ -5,26 +5,31 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %   model = kmtrain(X, labels, ker, arg, C, eps, tol)
 %   model = kmtrain(..., 'probability', true, 'solver', 'seqtrain')
 %   model = kmtrain(..., 'verbose', true)
+%   model = kmtrain(Xrows, labels, ..., 'ObservationsIn', 'rows', 'Standardize', true)
+%   model = kmtrain(..., 'ClassWeights', 'balanced')
 %   model = kmtrain(X, targets, ker, arg, C, [], tol, 'type', 'regression', 'epsilon', e)
 %   model = kmtrain(X, [], ker, arg, [], [], tol, 'type', 'novelty', 'nu', v)
 %
 %   Arguments:
-%     X       d x n training data, one example per column, finite values;
-%             full or sparse (the model then keeps its support vectors
-%             sparse, and training gives the bits of full(X)).
-%     labels  n labels: any finite real numbers (or logical values); the m
-%             distinct values are the classes, numbered 1..m in ascending
-%             order of their values.
+%     X       d x n training data, one example per column (n x d, one a row,
+%             with 'ObservationsIn', 'rows'), finite values; full or sparse
+%             (the model then keeps its support vectors sparse, and training
+%             gives the bits of full(X)).
+%     labels  n labels of any kind: finite real numbers, logical values, a
+%             char matrix (one label a row), a cell array of strings, a string
+%             array or a categorical array (MATLAB); the m distinct values are
+%             the classes, numbered 1..m in their sorted order.
 %     targets for 'regression': n finite real numbers, the values to fit.
 %             For 'novelty' there are none: give [].
 %     ker, arg  the kernel and its argument, as for seqtrain: 'linear',
-%             'poly' [degree offset], 'rbf' width sigma, 'sigmoid' [gain offset].
+%             'poly' [degree offset], 'rbf' width sigma (positive, finite),
+%             'sigmoid' [gain offset] (finite); the name in any case.
 %     C       box bound: a scalar; m values, one per class in ascending label
 %             order (also when m = n); or n values, one per example.  For
 %             'regression' a scalar or n values; for 'novelty' [] (nu bounds
 %             the multipliers there).
-%     eps, tol  the trainer's tolerances (default 0.001 each), passed on as
-%             they are: for dualtrain tol is its stopping tolerance.  For
+%     eps, tol  the trainer's tolerances (default 0.001 each; [] for the
+%             default), passed on as they are: for dualtrain tol is its stopping tolerance.  For
 %             'regression' and 'novelty' the place of eps holds [] (the
 %             tube's half-width is the option 'epsilon'), and tol is the
 %             stopping tolerance of regtrain or novtrain.
@@ -50,10 +55,27 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %     'nu', v  novelty: in (0, 1] (default 0.5); at most a fraction v of the
 %             training examples fall outside, at least a fraction v are
 %             support vectors.
+%     'ObservationsIn', o  'columns' (the default: X is d x n, as the
+%             plug-ins take it) or 'rows' (X is n x d).
+%     'Standardize', tf  true: each feature is shifted to mean 0 and divided
+%             by its standard deviation (over n, as scikit-learn's
+%             StandardScaler; a constant feature keeps scale 1) before
+%             training; the model keeps both as model.shift and model.scale
+%             (d x 1) and kmpredict applies them.  Sparse X is only scaled
+%             (shift 0), never centred: centering would fill every entry.
+%     'ClassWeights', w  classification: 'balanced' (class k's bound is
+%             C*n/(m*n_k), n_k its examples, as if the classes were of equal
+%             size) or m positive weights, one per class in sorted order,
+%             multiplying the class's C (or each example's C).
+%   Option names are in any case ('Probability' is 'probability'), values
+%   may be string scalars where char is taken, and [] is the default.
 %
 %   Result, a struct:
 %     type    'classification', 'regression' or 'novelty'.
-%     labels  m x 1 class values, ascending: class c is labels(c).
+%     labels  the m classes, sorted, in the type of the labels given: an
+%             m x 1 array (numeric, logical, cell, string, categorical) or
+%             an m-row char matrix; class c is labels(c) (labels(c, :)).
+%             Before labels of any kind this was always m x 1 double.
 %     ker, arg  the kernel and its argument.
 %     sv      d x nsv support vectors: the training examples that are a
 %             support vector of at least one pair machine, in training order.
@@ -62,10 +84,13 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %             support vector does not belong to the pair.
 %     bias    P x 1 biases.  Machine k of the pair (a,b) has the decision value
 %             featmap(x, coef(:,k), bias(k), sv, ker, arg): class a where it
-%             is not negative, class b where it is negative.
+%             is not negative, class b where it is negative.  (kmpredict's
+%             decision value is its negative: positive for class b.)
 %     sigmoid P x 2 [A B]: the pair's probability of class a is
 %             1/(1 + exp(A*f + B)) at decision value f; empty without
 %             'probability'.
+%     shift, scale  with 'Standardize', true: what the data was shifted by
+%             and divided by; sv holds the standardized support vectors.
 %   A model of 'regression' or 'novelty' has the fields type, ker, arg, sv
 %   (the examples of nonzero coefficient, in training order), coef (nsv x 1)
 %   and bias, with f(x) = featmap(x, coef, bias, sv, ker, arg), and epsilon
@@ -99,8 +124,20 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %              [, 'type', name] [, 'epsilon', e] [, 'nu', v])   (fewer than
 %              five arguments)
 %     kmtrain: X must be a real double matrix with finite values.
-%     kmtrain: labels must hold n (N) finite real numbers.
+%     kmtrain: the N labels do not match X's columns (D examples) but match
+%              the transpose: transpose X, or pass 'ObservationsIn', 'rows'.
+%              (and the same for targets, and for 'rows' with 'columns')
+%     kmtrain: labels must hold n (N) labels, one per example of X.
+%     kmtrain: labels must hold numbers, logical values, a char matrix (one
+%              label a row), a cell array of strings, a string array or a
+%              categorical array, with no missing or non-finite value.
 %     kmtrain: labels hold one class only (L); at least two are needed.
+%     kmtrain: the rbf width must be a positive finite number.
+%     kmtrain: the sigmoid gain and offset must be finite numbers.
+%     kmtrain: ObservationsIn must be 'columns' or 'rows'.
+%     kmtrain: ClassWeights must be 'balanced' or hold m positive finite
+%              weights, one per class in sorted order.  (also: hold m (M)
+%              weights, when their count is not m)
 %     kmtrain: C must hold 1, m (M, one per class) or n (N, one per example)
 %              non-negative finite values.
 %     kmtrain: eps and tol are the only positional arguments after C.
@@ -108,7 +145,9 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %              'regression' or 'novelty'); 'probability' (true or false) and
 %              'solver' ('dualtrain' or 'seqtrain') for classification, also
 %              'verbose' (true or false); 'epsilon' for regression; 'nu' for
-%              novelty.
+%              novelty; 'ObservationsIn' ('columns' or 'rows'), 'Standardize'
+%              (true or false) and 'ClassWeights' ('balanced' or one weight
+%              per class).
 %     kmtrain: 'NAME' is an option of TYPE only, not of this model's type (T).
 %     kmtrain: epsilon must be a finite scalar >= 0.
 %     kmtrain: nu must be a scalar in (0, 1].
@@ -122,6 +161,15 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %     kmtrain: regression and novelty take no eps: give [] in its place
 %              before tol (the tube's half-width is the option 'epsilon').
 %   and the trainer's messages for the kernel, its argument, eps and tol.
+%   Warning kernelbox:capped: "kmtrain: the trainer stopped at its iteration
+%   cap (N iterations, gap G) before reaching the tolerance; ..." when
+%   dualtrain, regtrain or novtrain report their iteration cap (stats.capped).
+%
+%   Example (observations in rows, string labels):
+%     raw = dlmread('data/wine.csv', ',', 1, 0);
+%     names = {'barolo'; 'grignolino'; 'barbera'};
+%     model = kmtrain(raw(:, 1:13), names(raw(:, 14) + 1), 'RBF', 2, 10, 'ObservationsIn', 'rows', 'Standardize', true);
+%     pred = kmpredict(model, raw(1:5, 1:13), 'ObservationsIn', 'rows')   % 5 x 1 cell
 %
 %   Examples (the wine data: three cultivars, 13 measurements; the diabetes
 %   data: 10 measurements and the disease's progression a year later):

@@ -331,7 +331,7 @@ function model = train_classes(X, classes, y, ker, arg, C, tolerances, opt)
   class_sizes = accumarray(y, 1, [m 1]);
   weights = class_weights(opt.classweights, class_sizes);
   if any(weights ~= 1)
-    if numel(C) == n
+    if numel(C) == n && n ~= m   % m values are per class, also when m = n
       C = C .* weights(y);
     else
       C = C .* weights;   % a scalar C becomes one bound per class

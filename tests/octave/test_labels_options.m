@@ -151,3 +151,11 @@
 %!error <Seed must be an integer> kmgrid([1 2 3 4], [1 1 2 2], 1, 1, 2, 'Seed', -1)
 %!error <Kernel must be 'linear'> kmgrid([1 2 3 4], [1 1 2 2], 1, 1, 2, 'Kernel', 'gauss')
 %!error <match its transpose: transpose X, or pass 'ObservationsIn', 'rows'> kmgrid(rand(4, 3), [1 1 2 2], 1, 1)
+
+%!test
+%! % a trainer stopped at its cap is a warning with an identifier, not only text
+%! X = [1e60 -1e60 1 2]; L = {'a', 'b', 'a', 'b'};
+%! lastwarn('', '');
+%! evalc('kmtrain(X, L, ''poly'', [2 0], 1);');
+%! [~, id] = lastwarn();
+%! assert(id, 'kernelbox:capped');

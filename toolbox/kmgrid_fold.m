@@ -1,22 +1,23 @@
 function [score, seconds] = kmgrid_fold(X, labels, test, Cs, args, seed, solver, epsilons, ker)
-% KMGRID_FOLD  One fold of KMGRID: correct predictions (or squared errors) for every (C, width[, epsilon]).
+% KMGRID_FOLD  One fold of KMGRID: correct predictions (or squared errors) for every (C, argument[, epsilon]).
 %
-%   correct = kmgrid_fold(X, labels, test, Cs, widths, seed, solver) sets
-%   the environment variable SEQTRAIN_SEED to SEED, trains SOLVER ('dualtrain'
-%   or 'seqtrain') with the rbf kernel on the examples where TEST is false for
-%   each C in Cs and width in widths, and returns the numel(Cs) x
-%   size(args, 1) counts of the examples where TEST is true that the machine
-%   classifies correctly (with more than two classes kmtrain and kmpredict
-%   take its place).
+%   correct = kmgrid_fold(X, labels, test, Cs, args, seed, solver, 0, ker)
+%   sets the environment variable SEQTRAIN_SEED to SEED, trains SOLVER
+%   ('dualtrain' or 'seqtrain') with kernel KER on the examples where TEST is
+%   false for each C in Cs and kernel argument in args (one a row), and
+%   returns the numel(Cs) x size(args, 1) counts of the examples where TEST
+%   is true that the machine classifies correctly.  labels are class numbers
+%   1..m; with more than two classes kmtrain and kmpredict take the
+%   trainer's place.
 %
-%   sse = kmgrid_fold(X, targets, test, Cs, widths, seed, 'regtrain',
-%   epsilons) trains regtrain instead, for every epsilon too, and returns the
-%   numel(Cs) x size(args, 1) x numel(epsilons) sums of the squared errors
-%   of the values predicted where TEST is true.
+%   sse = kmgrid_fold(X, targets, test, Cs, args, seed, 'regtrain',
+%   epsilons, ker) trains regtrain instead, for every epsilon too, and
+%   returns the numel(Cs) x size(args, 1) x numel(epsilons) sums of the
+%   squared errors of the values predicted where TEST is true.
 %
 %   The second result is the seconds the call took.  KMGRID checks the
-%   arguments and calls it once per fold and cell (scalar Cs, widths and
-%   epsilons), in this process, in worker processes or on the servers of a
+%   arguments and calls it once per fold and cell (scalar Cs and
+%   epsilons, one argument), in this process, in worker processes or on the servers of a
 %   cluster.
 %
 %   Internal helper of KMGRID; not meant to be called directly.

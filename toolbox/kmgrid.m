@@ -36,9 +36,16 @@ function [score, best, model, predictions] = kmgrid(X, labels, Cs, widths, varar
 %             process and in MATLAB and Octave.
 %     'Refit', tf  false: no model is trained on all data (model is []).
 %     'ObservationsIn', o  'columns' (the default) or 'rows'.
+%     'type', 'novelty'  labels flag each example as an inlier (1 or true)
+%             or an outlier (-1 or false), both present, and Cs holds the
+%             values of nu to try (in (0, 1]).  Each fold trains novtrain
+%             on the inliers of its training part; the table is the
+%             fraction of held-out flags the machines get right (outliers
+%             outside, inliers inside), best is [nu, width] with ties to the
+%             smallest nu, model is trained on all inliers, predictions are
+%             flags of the labels' type.  The folds are stratified by flag.
 %   Option names are in any case, values may be string scalars where char
-%   is taken.  Novelty detection has no table here: kmgrid takes the types
-%   classification and regression only.
+%   is taken.
 %     'epsilons', E  regression: the half-widths of the tube to try (finite,
 %             >= 0; default 0.1).
 %     'cluster', connections  Octave: what pconnect of the parallel package
@@ -127,12 +134,15 @@ function [score, best, model, predictions] = kmgrid(X, labels, Cs, widths, varar
 %             sigmoid (one argument a row).
 %     kmgrid: ObservationsIn must be 'columns' or 'rows'.
 %     kmgrid: Seed must be an integer >= 0.
+%     kmgrid: novelty labels must flag each example as an inlier (1 or true)
+%             or an outlier (-1 or false), both present.
+%     kmgrid: for novelty Cs holds the values of nu to try, in (0, 1].
 %     kmgrid: Kernel must be 'linear', 'poly', 'rbf' or 'sigmoid'.
 %     kmgrid: epsilons must hold at least one finite value >= 0.
 %     kmgrid: folds must be an integer from 2 to the number of examples (N).
 %     kmgrid: procs must be a positive integer.
-%     kmgrid: options are name/value pairs: 'type' ('classification' or
-%             'regression'), 'verbose' (true or false) and 'cluster'
+%     kmgrid: options are name/value pairs: 'type' ('classification',
+%             'regression' or 'novelty'), 'verbose' (true or false) and 'cluster'
 %             (connections of pconnect); then for classification the only
 %             name is 'solver' ('dualtrain' or 'seqtrain'), for regression
 %             'epsilons'; for both 'Kernel', 'Seed', 'Refit' and
@@ -201,6 +211,12 @@ function [score, best, model, predictions] = kmgrid(X, labels, Cs, widths, varar
     error('kmgrid: labels must hold n (%d) labels, one per example of X.', n);
   else
     labels = y;
+  end
+  if opt.novelty && ~(size(classes, 1) == 2 && (islogical(classes) || (isnumeric(classes) && isequal(double(classes), [-1; 1]))))
+    error('kmgrid: novelty labels must flag each example as an inlier (1 or true) or an outlier (-1 or false), both present.');
+  end
+  if opt.novelty && ~all(Cs(:) <= 1)
+    error('kmgrid: for novelty Cs holds the values of nu to try, in (0, 1].');
   end
   if isempty(Cs) || isempty(widths)
     error('kmgrid: the grid is empty: Cs and widths need at least one value each.');
@@ -302,6 +318,9 @@ function [score, best, model, predictions] = kmgrid(X, labels, Cs, widths, varar
     ranked = sortrows([reshape(Cs(i), [], 1), args(j, :)], [1, -(2:size(args, 2) + 1)]);
     best = ranked(1, :);
     setting = {best(2:end), best(1), 'solver', solver, 'verbose', false};
+    if opt.novelty
+      setting = {best(2:end), [], [], [], 'type', 'novelty', 'nu', best(1)};
+    end
   end
   % The model on all data and the held-out predictions, at the best setting:
   % the same trainings as the table's cell, so the predictions score best.
@@ -309,7 +328,11 @@ function [score, best, model, predictions] = kmgrid(X, labels, Cs, widths, varar
     model = [];
     if opt.refit
       kmseed_restore(caller_seed);   % as the caller's own kmtrain call
-      model = kmtrain(X, given_labels, ker, setting{:});
+      if opt.novelty   % on the inliers only
+        model = kmtrain(X(:, labels == 2), [], ker, setting{:});
+      else
+        model = kmtrain(X, given_labels, ker, setting{:});
+      end
     end
   end
   if nargout > 3
@@ -317,7 +340,12 @@ function [score, best, model, predictions] = kmgrid(X, labels, Cs, widths, varar
     for f = 1:folds
       test = fold == f;
       setenv('SEQTRAIN_SEED', sprintf('%d', f));
-      predictions(test) = kmpredict(kmtrain(X(:, ~test), labels(~test), ker, setting{:}), X(:, test));
+      if opt.novelty   % flags +1 / -1 as class numbers 2 / 1
+        flag = kmpredict(kmtrain(X(:, ~test & labels == 2), [], ker, setting{:}), X(:, test));
+        predictions(test) = 1.5 + flag / 2;
+      else
+        predictions(test) = kmpredict(kmtrain(X(:, ~test), labels(~test), ker, setting{:}), X(:, test));
+      end
     end
     if ~regression
       if ischar(classes)
@@ -383,7 +411,7 @@ end
 
 function opt = read_options(opts)
   % Names in any case; string scalars for char; [] keeps the default.
-  opt = struct('solver', 'dualtrain', 'regression', false, 'epsilons', [], 'cluster', [], 'verbose', [], ...
+  opt = struct('solver', 'dualtrain', 'regression', false, 'novelty', false, 'epsilons', [], 'cluster', [], 'verbose', [], ...
                'rows', false, 'other', 'rows', 'seed', 1, 'ker', 'rbf', 'refit', true);
   given = {};
   for k = 1:2:numel(opts)
@@ -403,8 +431,9 @@ function opt = read_options(opts)
       ok = ischar(value) && any(strcmpi(value, {'dualtrain', 'seqtrain'}));
       opt.solver = lower(value);
     elseif strcmp(name, 'type')
-      ok = ischar(value) && any(strcmpi(value, {'classification', 'regression'}));
+      ok = ischar(value) && any(strcmpi(value, {'classification', 'regression', 'novelty'}));
       opt.regression = strcmpi(value, 'regression');
+      opt.novelty = strcmpi(value, 'novelty');
     elseif strcmp(name, 'epsilons')
       if ~isnumeric(value) || ~isreal(value) || isempty(value) || ~all(isfinite(value(:))) || any(value(:) < 0)
         error('kmgrid: epsilons must hold at least one finite value >= 0.');
@@ -444,13 +473,14 @@ function opt = read_options(opts)
       ok = false;
     end
     if ~ok
-      error(['kmgrid: options are name/value pairs: ''type'' (''classification'' or ''regression''), ' ...
+      error(['kmgrid: options are name/value pairs: ''type'' (''classification'', ''regression'' or ''novelty''), ' ...
              '''verbose'' (true or false) and ''cluster'' (connections of pconnect); then for ' ...
              'classification the only name is ''solver'' (''dualtrain'' or ''seqtrain''), for regression ' ...
              '''epsilons''; for both ''Kernel'', ''Seed'', ''Refit'' and ''ObservationsIn''.']);
     end
   end
-  if (opt.regression && any(strcmp(given, 'solver'))) || (~opt.regression && any(strcmp(given, 'epsilons')))
+  if (~strcmp(opt.solver, 'dualtrain') && opt.novelty) || ...
+     (opt.regression && any(strcmp(given, 'solver'))) || (~opt.regression && any(strcmp(given, 'epsilons')))
     error('kmgrid: ''solver'' is an option of classification only, ''epsilons'' of regression only.');
   end
   if opt.regression
@@ -460,6 +490,9 @@ function opt = read_options(opts)
     end
   else
     opt.epsilons = 0;   % one layer: the classification table
+  end
+  if opt.novelty
+    opt.solver = 'novtrain';
   end
 end
 

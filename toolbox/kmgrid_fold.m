@@ -48,6 +48,22 @@ function [score, seconds] = kmgrid_fold(X, labels, test, Cs, args, seed, solver,
     seconds = toc(start);
     return;
   end
+  if strcmp(solver, 'novtrain')
+    % Class 2 are the inliers: trained on those of the training part, scored
+    % by the held-out flags the machine gets right.
+    inlier = Xtr(:, ltr == 2);
+    score = zeros(numel(Cs), size(args, 1));
+    for j = 1:size(args, 1)
+      for i = 1:numel(Cs)
+        [alpha, rho] = novtrain(inlier, ker, args(j, :), Cs(i));
+        sv = find(alpha > 0);
+        f = featmap(X(:, test), alpha(sv), -rho, inlier(:, sv), ker, args(j, :));
+        score(i, j) = sum((f >= 0) == (labels(test) == 2));
+      end
+    end
+    seconds = toc(start);
+    return;
+  end
   sign_of = 3 - 2 * ltr(:);
   truth = labels(test) == 1;
   score = zeros(numel(Cs), size(args, 1));

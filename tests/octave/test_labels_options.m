@@ -159,3 +159,15 @@
 %! evalc('kmtrain(X, L, ''poly'', [2 0], 1);');
 %! [~, id] = lastwarn();
 %! assert(id, 'kernelbox:capped');
+
+%!test
+%! % novelty: labels flag inliers and outliers; machines train on the inliers
+%! % of each training part and score the held-out flags, counted by hand here
+%! randn('seed', 14);
+%! X = [randn(2, 50), 4 + randn(2, 10)];
+%! flags = [true(1, 50), false(1, 10)];
+%! [acc, best, model, pred] = kmgrid(X, flags, [0.05 0.2], [1 2], 5, 1, 'Type', 'novelty');
+%! assert(islogical(pred) && mean(pred == flags) == max(acc(:)));
+%! assert(model, kmtrain(X(:, flags), [], 'rbf', best(2), [], 'type', 'novelty', 'nu', best(1)));
+%! assert(acc, kmgrid(X, 2 * flags - 1, [0.05 0.2], [1 2], 5, 1, 'type', 'novelty'));
+%! assert(acc > 0.8);

@@ -172,6 +172,8 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (!(k_value >= 1 && k_value <= static_cast<double>(n)))
     mexErrMsgTxt("K must be between 1 and the number of training vectors.");
   const long K = static_cast<long>(k_value);
+  // Extra labels mean the training vectors were given as rows, not columns.
+  if (mxGetNumberOfElements(prhs[2]) != n) mexErrMsgTxt("Training labels must hold exactly one label per training vector.");
 
   plhs[0] = mxCreateDoubleMatrix(1, m, mxREAL);
 

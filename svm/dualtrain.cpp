@@ -35,14 +35,19 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // The pair steps keep y'a; a start off it would train another machine.
   if (call.alpha && !(std::fabs(balance) <= 1e-8 * (total > 1 ? total : 1)))
     mexErrMsgTxt("Input Alpha must balance the classes: sum(Alpha(I == 1)) must equal sum(Alpha(I == 2)).");
+  // seqtrain reads the first n labels; here a longer I is a data mistake
+  // (observations in rows) that would otherwise train on the wrong examples.
+  if (static_cast<long>(mxGetNumberOfElements(prhs[1])) != n)
+    mexErrMsgTxt("Input I must hold exactly one label per column of X.");
+  const kernel_spec kernel{static_cast<kernel_type>(call.ker), call.arg, call.X, call.X, call.dim, call.sparse, call.sparse};
+  require_useful_kernel(kernel);
 
   plhs[0] = mxCreateDoubleMatrix(n, 1, mxREAL);
   double* a = mxGetPr(plhs[0]);
   if (call.alpha)
     for (long t = 0; t < n; ++t) a[t] = call.alpha[t];
   auto* G = take_scratch<double>(n);
-  const dual_problem problem{kernel_spec{static_cast<kernel_type>(call.ker), call.arg, call.X, call.X, call.dim, call.sparse, call.sparse},
-                             n, n, example, y, p, call.C, call.tol, column_cache_limit(), verb};
+  const dual_problem problem{kernel, n, n, example, y, p, call.C, call.tol, column_cache_limit(), verb};
   const dual_result r = solve_dual(problem, a, G);
 
   // Everything else comes from the gradient: sum_s a_s y_s K(x_s, x_t) = y_t (G_t + 1).

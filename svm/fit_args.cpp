@@ -26,6 +26,10 @@ fit_data read_fit_data(const mxArray* X, const mxArray* ker, const mxArray* arg)
   return {kernel_spec{static_cast<kernel_type>(k), double_data(arg), full, full, dim, sparse, sparse}, n};
 }
 
+void require_useful_kernel(const kernel_spec& k) {
+  if (k.type == kernel_type::rbf && !(k.arg[0] > 0)) mexErrMsgTxt("Kernel argument of rbf must be a positive width.");
+}
+
 double read_finite_scalar(const mxArray* a, const char* msg) {
   if (!is_real_scalar(a) || !is_full_double(a) || !std::isfinite(mxGetScalar(a))) mexErrMsgTxt(msg);
   return mxGetScalar(a);

@@ -18,6 +18,11 @@ struct fit_data {
 // contain NaN or Inf.".
 fit_data read_fit_data(const mxArray* X, const mxArray* ker, const mxArray* arg);
 
+// An rbf width of 0 or below makes every kernel value NaN or the same
+// constant, and the trained machine is meaningless: "Kernel argument of rbf
+// must be a positive width." (checked after a trainer's other checks).
+void require_useful_kernel(const kernel_spec& k);
+
 // A finite real scalar; the call ends with MSG otherwise.
 double read_finite_scalar(const mxArray* a, const char* msg);
 

@@ -16,6 +16,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const double nu = read_finite_scalar(prhs[3], "Input nu must be a finite scalar.");
   if (!(nu > 0 && nu <= 1)) mexErrMsgTxt("Input nu must lie in (0, 1].");
   const double tol = nrhs >= 5 ? read_finite_scalar(prhs[4], "Input tol must be a finite scalar.") : 0.001;
+  require_useful_kernel(data.kernel);
 
   // Solved scaled by nu n: multipliers in [0, 1] summing to nu n, so that tol
   // means what it means for classification.  The start fills the first

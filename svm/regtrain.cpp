@@ -30,6 +30,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const double epsilon = nrhs >= 6 ? read_finite_scalar(prhs[5], "Input epsilon must be a finite scalar.") : 0.1;
   if (epsilon < 0) mexErrMsgTxt("Input epsilon must not be negative.");
   const double tol = nrhs >= 7 ? read_finite_scalar(prhs[6], "Input tol must be a finite scalar.") : 0.001;
+  require_useful_kernel(data.kernel);
 
   // Variable i < n is a_i (y = +1), variable n + i is a*_i (y = -1): then
   // 1/2 (a - a*)'K(a - a*) + epsilon sum(a + a*) - z'(a - a*) is the dual's

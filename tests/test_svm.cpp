@@ -284,11 +284,35 @@ TEST(Seqtrain, BadInputIsRefusedNeverReadPastOrSpun) {
                 "Input Alpha must lie between 0 and C for every example.");
     EXPECT_TRUE(
         host::call(trainer, 2, {X, I, k, z, host::row({2, 1}), one, one, host::row({1, 1, 0.5, 0.5}), z}).ok);
-    // Overlapping labels with rbf width 0 (NaN kernel diagonal) and eps = 0 still end.
+    // Overlapping labels with rbf width 0 (NaN kernel diagonal) still end in
+    // seqtrain, as documented; dualtrain refuses the width instead.
     const Array Xo = host::real(1, 4, {1, 1.5, 1.2, 0.9});
-    EXPECT_TRUE(host::call(trainer, 6, {Xo, I, rbf, z, one}).ok);
+    EXPECT_EQ(host::call(trainer, 6, {Xo, I, rbf, z, one}).ok, std::string(trainer) == "seqtrain");
     EXPECT_TRUE(host::call(trainer, 6, {Xo, I, k, z, host::scalar(1e6), z, z}).ok);
   }
+}
+
+// Checks after the documented ones: dualtrain, regtrain and novtrain refuse an
+// rbf width that makes every kernel value NaN or constant, dualtrain and
+// neighvote refuse more labels than examples (seqtrain reads the first n).
+TEST(Dualtrain, ExtraLabelsAndUselessWidthsAreRefused) {
+  const Array X = host::real(1, 4, {1, 2, 3, 4}), I = host::row({1, 2, 1, 2}), rbf = host::text("rbf");
+  const Array one = host::scalar(1), long_I = host::row({1, 2, 1, 2, 1});
+  const char* width = "Kernel argument of rbf must be a positive width.";
+  for (double w : {0.0, -1.0}) {
+    const Array arg = host::scalar(w);
+    EXPECT_EQ(host::call("dualtrain", 2, {X, I, rbf, arg, one}).error, width);
+    EXPECT_EQ(host::call("regtrain", 2, {X, I, rbf, arg, one}).error, width);
+    EXPECT_EQ(host::call("novtrain", 2, {X, rbf, arg, host::scalar(0.5)}).error, width);
+  }
+  EXPECT_EQ(host::call("dualtrain", 2, {X, long_I, rbf, one, one}).error,
+            "Input I must hold exactly one label per column of X.");
+  EXPECT_TRUE(host::call("seqtrain", 2, {X, long_I, rbf, one, one}).ok);
+  EXPECT_EQ(host::call("neighvote", 1, {X, X, long_I, one}).error,
+            "Training labels must hold exactly one label per training vector.");
+  // The documented messages still come first.
+  EXPECT_EQ(host::call("dualtrain", 2, {X, long_I, rbf, host::scalar(0), host::scalar(-1)}).error,
+            "Input C must not be negative.");
 }
 
 // The core, run directly on a random problem: the cache invariant, the box and

@@ -84,7 +84,10 @@
 %   order (see seqtrain); "Input verb must be a finite scalar."; then
 %   "Input Alpha must balance the classes: sum(Alpha(I == 1)) must equal
 %   sum(Alpha(I == 2))." for a start off the equality (within 1e-8 of
-%   max(1, sum(Alpha))), "Not enough memory: this call needs N MB at its peak
+%   max(1, sum(Alpha))), "Input I must hold exactly one label per column of
+%   X." (seqtrain reads the first n labels; dualtrain takes no extra ones),
+%   "Kernel argument of rbf must be a positive width." (a width of 0 or below
+%   makes every kernel value NaN or constant), "Not enough memory: this call needs N MB at its peak
 %   and M MB are available." when its scratch will not fit in the memory the
 %   system reports (the cache then takes at most half of what is left), and
 %   "Not enough memory." when scratch memory cannot be had.

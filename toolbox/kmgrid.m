@@ -1,27 +1,51 @@
-function [score, best] = kmgrid(X, labels, Cs, widths, varargin)
-% KMGRID  Chooses C and the rbf width of an SVM (and epsilon of a regression) by k-fold cross-validation.
+function [score, best, model, predictions] = kmgrid(X, labels, Cs, widths, varargin)
+% KMGRID  Chooses C and the kernel argument of an SVM (and epsilon of a regression) by k-fold cross-validation.
 %
 %   [acc, best] = kmgrid(X, labels, Cs, widths)
+%   [acc, best, model, predictions] = kmgrid(..., 'Seed', s, 'ObservationsIn', 'rows')
+%   [acc, best] = kmgrid(X, labels, Cs, args, folds, procs, 'Kernel', 'poly')
 %   [acc, best] = kmgrid(X, labels, Cs, widths, folds, procs)
 %   [acc, best] = kmgrid(..., 'solver', 'seqtrain')
 %   [acc, best] = kmgrid(..., 'cluster', connections, 'verbose', true)
 %   [mse, best] = kmgrid(X, targets, Cs, widths, folds, procs, 'type', 'regression', 'epsilons', E)
 %
 %   Arguments:
-%     X       d x n real matrix, one example per column, full or sparse.
-%     labels  n labels, 1 or 2; or 1 to m for m classes, trained with kmtrain.
+%     X       d x n real matrix, one example per column, full or sparse (n x d,
+%             one example a row, with 'ObservationsIn', 'rows').
+%     labels  n labels of any kind kmtrain takes (numbers, logical, char
+%             rows, cell array of strings, string, categorical); m classes
+%             in sorted order.  Two classes are trained with dualtrain (or
+%             seqtrain) directly, more with kmtrain.
 %     targets for 'regression': n finite real values.
 %     Cs      the box bounds C to try (positive).
-%     widths  the rbf widths sigma to try (positive).
-%     folds   number of folds k, 2 <= k <= n (default 5).
+%     widths  the rbf widths sigma to try (positive); with 'Kernel' the
+%             kernel arguments to try: for 'linear' values (any, unused),
+%             for 'poly' and 'sigmoid' one argument [a b] a row.
+%     folds   number of folds k, 2 <= k <= n (default 5; [] is the default).
 %     procs   processes that train side by side (default: one per core
 %             for a grid expected to take more than a few seconds, else 1);
 %             in Octave more than one needs the parallel package, without
-%             it the trainings run one after the other.
+%             it the trainings run one after the other.  [] is the default.
 %     'solver', name  the two-class trainer: 'dualtrain' (the default) or
 %             'seqtrain'; with more than two classes kmtrain's 'solver'.
 %             Classification only.
 %     'type', name  'classification' (the default) or 'regression'.
+%     'Kernel', name  'rbf' (the default), 'linear', 'poly' or 'sigmoid'.
+%     'Seed', s  an integer >= 0 (default 1): the shuffle of the folds.  The
+%             same seed gives the same folds and the same table, in every
+%             process and in MATLAB and Octave.
+%     'Refit', tf  false: no model is trained on all data (model is []).
+%     'ObservationsIn', o  'columns' (the default) or 'rows'.
+%     'type', 'novelty'  labels flag each example as an inlier (1 or true)
+%             or an outlier (-1 or false), both present, and Cs holds the
+%             values of nu to try (in (0, 1]).  Each fold trains novtrain
+%             on the inliers of its training part; the table is the
+%             fraction of held-out flags the machines get right (outliers
+%             outside, inliers inside), best is [nu, width] with ties to the
+%             smallest nu, model is trained on all inliers, predictions are
+%             flags of the labels' type.  The folds are stratified by flag.
+%   Option names are in any case, values may be string scalars where char
+%   is taken.
 %     'epsilons', E  regression: the half-widths of the tube to try (finite,
 %             >= 0; default 0.1).
 %     'cluster', connections  Octave: what pconnect of the parallel package
@@ -52,17 +76,30 @@ function [score, best] = kmgrid(X, labels, Cs, widths, varargin)
 %             held out, predicted by regtrain(X(:,train), targets(train),
 %             'rbf', widths(j), Cs(i), E(l)) trained on the other k - 1 folds
 %             (default tol).
-%     best    [C, width] of the highest accuracy; ties go to the smallest C,
-%             then to the largest width (the smoothest machine).  For
+%     best    [C, width] of the highest accuracy ([C, arg] with 'Kernel':
+%             the argument's values after C); ties go to the smallest C,
+%             then to the largest width (the smoothest machine; for
+%             arguments of two values the largest first value, then second).  For
 %             regression [C, width, epsilon] of the smallest mse; ties go to
 %             the smallest C, then the largest width, then the largest
 %             epsilon (the fewest support vectors).
+%     model   kmtrain's model on all the data at the best setting (with
+%             the 'solver' given; regression with the best epsilon), labels
+%             in their own type; [] with 'Refit', false.
+%     predictions  the held-out predictions at the best setting: each
+%             example predicted by the machine of the fold that held it out,
+%             the same trainings as the table's best cell, so their accuracy
+%             (mean squared error) is that cell's.  Labels of the given type,
+%             1 x n (n x 1 with 'rows'; an n-row char matrix for char labels).
 %
-%   The folds are fixed: the examples of class 1, in order, are dealt to
-%   folds 1, 2, ..., k in turn, then those of class 2, the count running on,
-%   and so on for classes 3 to m, so each fold holds every class in
-%   proportion; for regression all examples, in order, are dealt to folds
-%   1, 2, ..., k in turn.  Every training call of fold f runs with the
+%   The folds are stratified and shuffled by the seed: the examples of
+%   class 1, in an order drawn from the seed (a Park-Miller sequence, the
+%   caller's random state untouched), are dealt to folds 1, 2, ..., k in
+%   turn, then those of class 2, the count running on, and so on for
+%   classes 3 to m, so each fold holds every class in proportion and a class
+%   of at least k examples is in every fold; for regression all examples, in
+%   the seed's order, are dealt to folds 1, 2, ..., k in turn.  (Before the
+%   seed the order was the data's.)  Every training call of fold f runs with the
 %   environment variable SEQTRAIN_SEED set to f (the caller's value is
 %   restored at the end), so each entry of the table depends only on the
 %   data, its C, its width (and epsilon) and the folds: the same in every
@@ -85,30 +122,47 @@ function [score, best] = kmgrid(X, labels, Cs, widths, varargin)
 %             'epsilons', E] [, 'cluster', connections] [, 'verbose', tf])
 %             (fewer than four arguments)
 %     kmgrid: X must be a real double matrix with finite values.
-%     kmgrid: labels must hold n values, each a class number 1, 2, ..., m.
+%     kmgrid: labels must hold n (N) labels, one per example of X.
+%     kmgrid: labels must hold numbers, logical values, ... (as kmtrain)
+%     kmgrid: the N labels do not match the D examples of X but match its
+%             transpose: transpose X, or pass 'ObservationsIn', 'rows'.
 %     kmgrid: targets must hold n (N) finite real values.   (regression)
 %     kmgrid: the grid is empty: Cs and widths need at least one value each.
-%     kmgrid: Cs and widths must hold positive finite values.
+%     kmgrid: Cs must hold positive finite values, and widths the kernel
+%             arguments to try: positive finite rbf widths, finite values
+%             for linear (one a value), two finite columns for poly and
+%             sigmoid (one argument a row).
+%     kmgrid: ObservationsIn must be 'columns' or 'rows'.
+%     kmgrid: Seed must be an integer >= 0.
+%     kmgrid: novelty labels must flag each example as an inlier (1 or true)
+%             or an outlier (-1 or false), both present.
+%     kmgrid: for novelty Cs holds the values of nu to try, in (0, 1].
+%     kmgrid: Kernel must be 'linear', 'poly', 'rbf' or 'sigmoid'.
 %     kmgrid: epsilons must hold at least one finite value >= 0.
 %     kmgrid: folds must be an integer from 2 to the number of examples (N).
 %     kmgrid: procs must be a positive integer.
-%     kmgrid: options are name/value pairs: 'type' ('classification' or
-%             'regression'), 'verbose' (true or false) and 'cluster'
+%     kmgrid: options are name/value pairs: 'type' ('classification',
+%             'regression' or 'novelty'), 'verbose' (true or false) and 'cluster'
 %             (connections of pconnect); then for classification the only
 %             name is 'solver' ('dualtrain' or 'seqtrain'), for regression
-%             'epsilons'.
+%             'epsilons'; for both 'Kernel', 'Seed', 'Refit' and
+%             'ObservationsIn'.
 %     kmgrid: cluster must be the connections pconnect returned, with at
 %             least one open server.   (Octave)
 %     kmgrid: the trainings on the servers failed (each needs this toolbox
 %             in FOLDER): MESSAGE
 %     kmgrid: 'solver' is an option of classification only, 'epsilons' of
 %             regression only.
-%     kmgrid: the training part of fold F has no example of class L.
+%     kmgrid: the training part of fold F has no example of class L.   (L
+%             the class's label)
 %
 %   Examples:
 %     X = [randn(2,60)+1, randn(2,60)-1];  I = [ones(1,60), 2*ones(1,60)];
-%     [acc, best] = kmgrid(X, I, [0.1 1 10 100], [0.5 1 2 4]);
+%     [acc, best, model] = kmgrid(X, I, [0.1 1 10 100], [0.5 1 2 4]);
+%     pred = kmpredict(model, X);           % any number of classes
+%     % two classes, the trainer itself (labels 1 and 2); its decision values
 %     [alpha, bias] = dualtrain(X, I, 'rbf', best(2), best(1));
+%     f = featmap(X, alpha .* (3 - 2 * I'), bias, X, 'rbf', best(2));   % >= 0: label 1
 %
 %     pkg load parallel      % servers started with octave-pserver on node1, node2
 %     conns = pconnect({'node1', 'node2'});
@@ -121,7 +175,7 @@ function [score, best] = kmgrid(X, labels, Cs, widths, varargin)
 %
 %   See also DUALTRAIN, SEQTRAIN, REGTRAIN, KMTRAIN, FEATMAP.
 
-  named = find(cellfun(@ischar, varargin), 1);
+  named = find(cellfun(@(v) ischar(v) || (isstring(v) && isscalar(v)), varargin), 1);
   if isempty(named)
     named = numel(varargin) + 1;
   end
@@ -129,36 +183,60 @@ function [score, best] = kmgrid(X, labels, Cs, widths, varargin)
     error(['kmgrid: usage: [acc, best] = kmgrid(X, labels, Cs, widths [, folds [, procs]] [, ''solver'', name] ' ...
            '[, ''type'', ''regression'', ''epsilons'', E] [, ''cluster'', connections] [, ''verbose'', tf])']);
   end
-  [solver, regression, epsilons, cluster, verbose] = read_options(varargin(named:end));
+  opt = read_options(varargin(named:end));
+  [solver, regression, epsilons, cluster, verbose, ker] = deal(opt.solver, opt.regression, opt.epsilons, ...
+                                                               opt.cluster, opt.verbose, opt.ker);
   if ~isnumeric(X) || ~isa(X, 'double') || ~isreal(X) || isempty(X) || ~all(isfinite(nonzeros(X)))
     error('kmgrid: X must be a real double matrix with finite values.');
   end
+  if opt.rows
+    X = X.';
+  end
   n = size(X, 2);
+  given_labels = labels;
+  if regression
+    count = numel(labels);
+  else
+    [classes, y, count] = kmlabels(labels, 'kmgrid');
+  end
+  if count ~= n && count == size(X, 1)
+    error(['kmgrid: the %d labels do not match the %d examples of X but match its transpose: transpose X, ' ...
+           'or pass ''ObservationsIn'', ''%s''.'], count, n, opt.other);
+  end
   if regression
     if ~isnumeric(labels) || ~isreal(labels) || numel(labels) ~= n || ~all(isfinite(labels(:)))
       error('kmgrid: targets must hold n (%d) finite real values.', n);
     end
-  elseif ~isnumeric(labels) || ~isreal(labels) || numel(labels) ~= n ...
-     || ~all(isfinite(labels(:)) & labels(:) >= 1 & labels(:) == fix(labels(:)))
-    error('kmgrid: labels must hold n values, each a class number 1, 2, ..., m.');
+  elseif count ~= n
+    error('kmgrid: labels must hold n (%d) labels, one per example of X.', n);
+  else
+    labels = y;
+  end
+  if opt.novelty && ~(size(classes, 1) == 2 && (islogical(classes) || (isnumeric(classes) && isequal(double(classes), [-1; 1]))))
+    error('kmgrid: novelty labels must flag each example as an inlier (1 or true) or an outlier (-1 or false), both present.');
+  end
+  if opt.novelty && ~all(Cs(:) <= 1)
+    error('kmgrid: for novelty Cs holds the values of nu to try, in (0, 1].');
   end
   if isempty(Cs) || isempty(widths)
     error('kmgrid: the grid is empty: Cs and widths need at least one value each.');
   end
-  if ~positive_values(Cs) || ~positive_values(widths)
-    error('kmgrid: Cs and widths must hold positive finite values.');
+  args = argument_grid(ker, widths);
+  if ~positive_values(Cs) || isempty(args)
+    error(['kmgrid: Cs must hold positive finite values, and widths the kernel arguments to try: positive ' ...
+           'finite rbf widths, finite values for linear (one a value), two finite columns for poly and sigmoid ' ...
+           '(one argument a row).']);
   end
-  if named > 1
+  folds = 5;
+  if named > 1 && ~isempty(varargin{1})
     folds = varargin{1};
-  else
-    folds = 5;
   end
   if ~is_count(folds) || folds < 2 || folds > n
     error('kmgrid: folds must be an integer from 2 to the number of examples (%d).', n);
   end
   % Regression solves for two variables per example.
-  work_units = numel(Cs) * numel(widths) * numel(epsilons) * folds * ((1 + regression) * n)^2;
-  if named > 2
+  work_units = numel(Cs) * size(args, 1) * numel(epsilons) * folds * ((1 + regression) * n)^2;
+  if named > 2 && ~isempty(varargin{2})
     procs = varargin{2};
     if ~is_count(procs) || procs < 1
       error('kmgrid: procs must be a positive integer.');
@@ -173,18 +251,13 @@ function [score, best] = kmgrid(X, labels, Cs, widths, varargin)
 
   labels = double(labels(:)');
   Cs = double(Cs(:)');
-  widths = double(widths(:)');
   epsilons = double(epsilons(:)');
-  fold = zeros(1, n);
-  if regression
-    fold = mod(0:n - 1, folds) + 1;
-  else
-    [~, by_class] = sort(labels);   % stable: each class in the order of the examples
-    fold(by_class) = mod(0:n - 1, folds) + 1;
+  fold = fold_of(labels, regression, folds, opt.seed);
+  if ~regression
     for f = 1:folds
-      for class = 1:max(2, max(labels))
+      for class = 1:max(labels)
         if ~any(labels(fold ~= f) == class)
-          error('kmgrid: the training part of fold %d has no example of class %d.', f, class);
+          error('kmgrid: the training part of fold %d has no example of class %s.', f, label_text(classes, class));
         end
       end
     end
@@ -195,14 +268,14 @@ function [score, best] = kmgrid(X, labels, Cs, widths, varargin)
   % One task per fold and cell, the folds of a cell next to each other, so
   % that the cells done are the tasks done over the folds.  Cell c is
   % (i, j, l) of the table in column order.
-  shape = [numel(Cs), numel(widths), numel(epsilons)];
+  shape = [numel(Cs), size(args, 1), numel(epsilons)];
   cells = prod(shape);
   tasks = cells * folds;
   task_fold = mod(0:tasks - 1, folds) + 1;
   [ci, cj, cl] = ind2sub(shape, ceil((1:tasks) / folds));
   % A function file, not a subfunction: worker processes and servers look it up by name.
-  work = @(t) kmgrid_fold(X, labels, fold == task_fold(t), Cs(ci(t)), widths(cj(t)), task_fold(t), solver, ...
-                          epsilons(cl(t)));
+  work = @(t) kmgrid_fold(X, labels, fold == task_fold(t), Cs(ci(t)), args(cj(t), :), task_fold(t), solver, ...
+                          epsilons(cl(t)), ker);
   [mode, slots] = choose_runner(min(procs, tasks), cluster);
 
   % The time left is the mean time of a task so far (as the processes
@@ -236,75 +309,196 @@ function [score, best] = kmgrid(X, labels, Cs, widths, varargin)
   if regression
     % Ranked by C up, width down, epsilon down: the first of the smallest.
     [i, j, l] = ind2sub(size(score), find(score == min(score(:))));
-    c = Cs(i);
-    w = widths(j);
-    e = epsilons(l);
-    ranked = sortrows([c(:), w(:), e(:)], [1 -2 -3]);
+    a = size(args, 2);
+    ranked = sortrows([reshape(Cs(i), [], 1), args(j, :), reshape(epsilons(l), [], 1)], [1, -(2:a + 2)]);
+    best = ranked(1, :);
+    setting = {best(2:a + 1), best(1), [], [], 'type', 'regression', 'epsilon', best(end)};
   else
     [i, j] = find(score == max(score(:)));
-    ranked = sortrows([Cs(i)', widths(j)'], [1 -2]);
+    ranked = sortrows([reshape(Cs(i), [], 1), args(j, :)], [1, -(2:size(args, 2) + 1)]);
+    best = ranked(1, :);
+    setting = {best(2:end), best(1), 'solver', solver, 'verbose', false};
+    if opt.novelty
+      setting = {best(2:end), [], [], [], 'type', 'novelty', 'nu', best(1)};
+    end
   end
-  best = ranked(1, :);
+  % The model on all data and the held-out predictions, at the best setting:
+  % the same trainings as the table's cell, so the predictions score best.
+  if nargout > 2
+    model = [];
+    if opt.refit
+      kmseed_restore(caller_seed);   % as the caller's own kmtrain call
+      if opt.novelty   % on the inliers only
+        model = kmtrain(X(:, labels == 2), [], ker, setting{:});
+      else
+        model = kmtrain(X, given_labels, ker, setting{:});
+      end
+    end
+  end
+  if nargout > 3
+    predictions = zeros(1, n);
+    for f = 1:folds
+      test = fold == f;
+      setenv('SEQTRAIN_SEED', sprintf('%d', f));
+      if opt.novelty   % flags +1 / -1 as class numbers 2 / 1
+        flag = kmpredict(kmtrain(X(:, ~test & labels == 2), [], ker, setting{:}), X(:, test));
+        predictions(test) = 1.5 + flag / 2;
+      else
+        predictions(test) = kmpredict(kmtrain(X(:, ~test), labels(~test), ker, setting{:}), X(:, test));
+      end
+    end
+    if ~regression
+      if ischar(classes)
+        predictions = classes(predictions, :);
+      else
+        predictions = reshape(classes(predictions), 1, n);
+      end
+    end
+    if opt.rows && ~ischar(predictions)
+      predictions = predictions.';
+    end
+  end
 end
 
-function [solver, regression, epsilons, cluster, verbose] = read_options(opts)
-  solver = 'dualtrain';
-  regression = false;
-  epsilons = [];
-  cluster = [];
-  verbose = [];
+function args = argument_grid(ker, widths)
+  % One kernel argument a row; empty when the values do not fit the kernel.
+  args = [];
+  if ~isnumeric(widths) || ~isreal(widths) || ~all(isfinite(widths(:)))
+    return;
+  end
+  widths = double(widths);
+  if strcmp(ker, 'poly') || strcmp(ker, 'sigmoid')
+    if size(widths, 2) == 2
+      args = widths;
+    end
+  elseif ~strcmp(ker, 'rbf') || all(widths(:) > 0)
+    args = widths(:);
+  end
+end
+
+function fold = fold_of(labels, regression, folds, seed)
+  % Each class shuffled by the seed, then dealt to folds 1, 2, ..., k in
+  % turn, the count running on from class to class: every fold holds every
+  % class in proportion.  The shuffle is a Park-Miller sequence, the same in
+  % MATLAB and Octave, which leaves the caller's random state alone.
+  n = numel(labels);
+  key = zeros(1, n);
+  x = mod(seed, 2147483646) + 1;
+  for i = 1:n
+    x = mod(16807 * x, 2147483647);
+    key(i) = x;
+  end
+  if regression
+    [~, order] = sort(key);
+  else
+    [~, order] = sortrows([labels(:), key(:)]);
+  end
+  fold = zeros(1, n);
+  fold(order) = mod(0:n - 1, folds) + 1;
+end
+
+function t = label_text(classes, c)
+  if ischar(classes)
+    t = strtrim(classes(c, :));
+  elseif iscell(classes)
+    t = classes{c};
+  elseif isnumeric(classes) || islogical(classes)
+    t = num2str(double(classes(c)));
+  else
+    t = char(classes(c));
+  end
+end
+
+function opt = read_options(opts)
+  % Names in any case; string scalars for char; [] keeps the default.
+  opt = struct('solver', 'dualtrain', 'regression', false, 'novelty', false, 'epsilons', [], 'cluster', [], 'verbose', [], ...
+               'rows', false, 'other', 'rows', 'seed', 1, 'ker', 'rbf', 'refit', true);
   given = {};
   for k = 1:2:numel(opts)
-    name = opts{k};
+    name = text_of(opts{k});
     ok = k < numel(opts) && ischar(name);
     if ok
-      value = opts{k + 1};
+      name = lower(name);
+      value = text_of(opts{k + 1});
       given{end + 1} = name;
+      if isnumeric(value) && isempty(value) && ~strcmp(name, 'epsilons')
+        continue;
+      end
     end
     if ~ok
       % a name without a value, or not a name: the message below
     elseif strcmp(name, 'solver')
-      ok = ischar(value) && any(strcmp(value, {'dualtrain', 'seqtrain'}));
-      solver = value;
+      ok = ischar(value) && any(strcmpi(value, {'dualtrain', 'seqtrain'}));
+      opt.solver = lower(value);
     elseif strcmp(name, 'type')
-      ok = ischar(value) && any(strcmp(value, {'classification', 'regression'}));
-      regression = strcmp(value, 'regression');
+      ok = ischar(value) && any(strcmpi(value, {'classification', 'regression', 'novelty'}));
+      opt.regression = strcmpi(value, 'regression');
+      opt.novelty = strcmpi(value, 'novelty');
     elseif strcmp(name, 'epsilons')
       if ~isnumeric(value) || ~isreal(value) || isempty(value) || ~all(isfinite(value(:))) || any(value(:) < 0)
         error('kmgrid: epsilons must hold at least one finite value >= 0.');
       end
-      epsilons = value;
-    elseif strcmp(name, 'verbose')
+      opt.epsilons = value;
+    elseif strcmp(name, 'verbose') || strcmp(name, 'refit')
       ok = isscalar(value) && (islogical(value) || (isnumeric(value) && any(value == [0 1])));
-      verbose = ok && logical(value);
+      opt.(name) = ok && logical(value);
+    elseif strcmp(name, 'observationsin')
+      if ~(ischar(value) && any(strcmpi(value, {'columns', 'rows'})))
+        error('kmgrid: ObservationsIn must be ''columns'' or ''rows''.');
+      end
+      opt.rows = strcmpi(value, 'rows');
+      opt.other = 'columns';
+      if ~opt.rows
+        opt.other = 'rows';
+      end
+    elseif strcmp(name, 'seed')
+      if ~is_count(value) || value < 0
+        error('kmgrid: Seed must be an integer >= 0.');
+      end
+      opt.seed = double(value);
+    elseif strcmp(name, 'kernel')
+      if ~(ischar(value) && any(strcmpi(value, {'linear', 'poly', 'rbf', 'sigmoid'})))
+        error('kmgrid: Kernel must be ''linear'', ''poly'', ''rbf'' or ''sigmoid''.');
+      end
+      opt.ker = lower(value);
     elseif strcmp(name, 'cluster')
       % MATLAB: the trainings run on the open pool, whatever is given here.
       if exist('OCTAVE_VERSION', 'builtin')
         if ~has_servers(value)
           error('kmgrid: cluster must be the connections pconnect returned, with at least one open server.');
         end
-        cluster = value;
+        opt.cluster = value;
       end
     else
       ok = false;
     end
     if ~ok
-      error(['kmgrid: options are name/value pairs: ''type'' (''classification'' or ''regression''), ' ...
+      error(['kmgrid: options are name/value pairs: ''type'' (''classification'', ''regression'' or ''novelty''), ' ...
              '''verbose'' (true or false) and ''cluster'' (connections of pconnect); then for ' ...
              'classification the only name is ''solver'' (''dualtrain'' or ''seqtrain''), for regression ' ...
-             '''epsilons''.']);
+             '''epsilons''; for both ''Kernel'', ''Seed'', ''Refit'' and ''ObservationsIn''.']);
     end
   end
-  if (regression && any(strcmp(given, 'solver'))) || (~regression && any(strcmp(given, 'epsilons')))
+  if (~strcmp(opt.solver, 'dualtrain') && opt.novelty) || ...
+     (opt.regression && any(strcmp(given, 'solver'))) || (~opt.regression && any(strcmp(given, 'epsilons')))
     error('kmgrid: ''solver'' is an option of classification only, ''epsilons'' of regression only.');
   end
-  if regression
-    solver = 'regtrain';
-    if isempty(epsilons)
-      epsilons = 0.1;
+  if opt.regression
+    opt.solver = 'regtrain';
+    if isempty(opt.epsilons)
+      opt.epsilons = 0.1;
     end
   else
-    epsilons = 0;   % one layer: the classification table
+    opt.epsilons = 0;   % one layer: the classification table
+  end
+  if opt.novelty
+    opt.solver = 'novtrain';
+  end
+end
+
+function v = text_of(v)
+  if isstring(v) && isscalar(v)
+    v = char(v);
   end
 end
 
@@ -440,8 +634,8 @@ end
 
 %!error <X must be a real double matrix> kmgrid(single(X), I, 1, 1)
 %!error <X must be a real double matrix> kmgrid([X(:, 2:end), [NaN; 0]], I, 1, 1)
-%!error <labels must hold n values> kmgrid(X, I(2:end), 1, 1)
-%!error <labels must hold n values> kmgrid(X, I - 1, 1, 1)
+%!error <labels must hold n \(60\) labels> kmgrid(X, I(2:end), 1, 1)
+%!error <labels must hold numbers> kmgrid(X, [I(2:end), NaN], 1, 1)
 %!error <the grid is empty> kmgrid(X, I, [], 1)
 %!error <positive finite values> kmgrid(X, I, [1 -1], 1)
 %!error <positive finite values> kmgrid(X, I, 1, Inf)

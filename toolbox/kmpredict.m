@@ -1,16 +1,23 @@
-function [pred, dec, prob] = kmpredict(model, X)
+function [pred, dec, prob] = kmpredict(model, X, varargin)
 % KMPREDICT  Applies a model of kmtrain: class votes, predicted values or inlier flags.
 %
 %   [pred, dec, prob] = kmpredict(model, X)
+%   [pred, dec, prob] = kmpredict(model, Xrows, 'ObservationsIn', 'rows')
 %
 %   Arguments:
 %     model  the struct kmtrain returns (a struct without the field type is
 %            a classification model).
 %     X      d x n data, full or sparse, one example per column, finite
-%            values, with as many rows as the training data.
+%            values, with as many rows as the training data; n x d, one
+%            example a row, with 'ObservationsIn', 'rows' (option name in
+%            any case, value a char or string scalar; [] is 'columns').
+%            With 'rows' every result is transposed: pred n x 1 (a char
+%            matrix stays n rows), dec n x P, prob n x m.  A model trained
+%            with 'Standardize' has its shift and scale applied first.
 %
 %   Results of a classification model:
-%     pred   1 x n predicted labels (values of model.labels).  Each pair
+%     pred   1 x n predicted labels, of model.labels' type (an n-row char
+%            matrix for char labels).  Each pair
 %            machine (a,b) votes for class a where its decision value is not
 %            negative and for class b elsewhere; the class with the most votes
 %            wins, and a tie goes to the lowest label among the tied classes.
@@ -18,7 +25,12 @@ function [pred, dec, prob] = kmpredict(model, X)
 %            (the lower label) where the decision value is not negative.
 %     dec    P x n decision values, one row per pair machine in the order of
 %            model.coef, all computed in one featmap call over the support
-%            vectors.
+%            vectors, POSITIVE FOR THE PAIR'S SECOND CLASS b: with two
+%            classes, positive for model.labels(2), as MATLAB's scores and
+%            scikit-learn's decision_function.  The value of pair (a,b) is
+%            minus featmap(x, model.coef(:,k), model.bias(k), ...), whose
+%            sign the model's fields keep (positive for a).  (Before labels
+%            of any kind, dec was that featmap value itself.)
 %     prob   m x n class probabilities (row c for model.labels(c)); each
 %            column sums to 1.  Only for models trained with
 %            'probability', true.  The pair probabilities of the sigmoids,
@@ -43,7 +55,11 @@ function [pred, dec, prob] = kmpredict(model, X)
 %                'novelty'.
 %     kmpredict: model has no field NAME.   (the fields of its type)
 %     kmpredict: model.labels must hold at least two distinct finite values
-%                in ascending order.
+%                in ascending order.   (or two labels of another kind)
+%     kmpredict: the rbf width must be a positive finite number.
+%     kmpredict: options are name/value pairs: 'ObservationsIn' ('columns'
+%                or 'rows').
+%     kmpredict: ObservationsIn must be 'columns' or 'rows'.
 %     kmpredict: model.ker must be 'linear', 'poly', 'rbf' or 'sigmoid'.
 %     kmpredict: model.arg must hold finite real values.
 %     kmpredict: model.sv must be a real double matrix with finite values.
@@ -58,6 +74,8 @@ function [pred, dec, prob] = kmpredict(model, X)
 %     kmpredict: model.nu must be a scalar in (0, 1].
 %     kmpredict: X must be a real double matrix with finite values.
 %     kmpredict: X must have D rows, as the training data.
+%     kmpredict: X must have D rows, as the training data; its transpose
+%                has: transpose X, or pass 'ObservationsIn', 'rows'.
 %     kmpredict: the model has no sigmoids for probabilities: train it with
 %                kmtrain(..., 'probability', true).
 %     kmpredict: probabilities are for classification models; this one is
@@ -77,15 +95,24 @@ function [pred, dec, prob] = kmpredict(model, X)
 %
 %   See also KMTRAIN, FEATMAP, SEQTRAIN, REGTRAIN, NOVTRAIN.
 
-  if nargin ~= 2
+  if nargin < 2
     error('kmpredict: usage: [pred, dec, prob] = kmpredict(model, X)');
   end
+  by_rows = read_orientation(varargin);
   [type, m] = check_model(model);
   if ~isnumeric(X) || ~isa(X, 'double') || ~isreal(X) || isempty(X) || ~all(isfinite(nonzeros(X)))
     error('kmpredict: X must be a real double matrix with finite values.');
   end
-  if size(X, 1) ~= size(model.sv, 1)
-    error('kmpredict: X must have %d rows, as the training data.', size(model.sv, 1));
+  if by_rows
+    X = X.';
+  end
+  d = size(model.sv, 1);
+  if size(X, 1) ~= d
+    if size(X, 2) == d && ~by_rows
+      error(['kmpredict: X must have %d rows, as the training data; its transpose has: transpose X, or pass ' ...
+             '''ObservationsIn'', ''rows''.'], d);
+    end
+    error('kmpredict: X must have %d rows, as the training data.', d);
   end
   if nargout > 2 && ~strcmp(type, 'classification')
     error('kmpredict: probabilities are for classification models; this one is of type %s.', type);
@@ -93,31 +120,79 @@ function [pred, dec, prob] = kmpredict(model, X)
   if nargout > 2 && isempty(model.sigmoid)
     error('kmpredict: the model has no sigmoids for probabilities: train it with kmtrain(..., ''probability'', true).');
   end
+  if isfield(model, 'scale')
+    % kmtrain's 'Standardize': the training data's shift and scale.
+    if issparse(X) && ~any(model.shift)
+      X = spdiags(1 ./ model.scale(:), 0, d, d) * X;
+    else
+      X = (X - model.shift(:)) ./ model.scale(:);
+    end
+  end
 
   n = size(X, 2);
   if isempty(model.coef)
-    dec = repmat(model.bias, 1, n);   % no support vector: featmap needs one
+    f = repmat(model.bias, 1, n);   % no support vector: featmap needs one
   else
-    dec = featmap(X, model.coef, model.bias, model.sv, model.ker, model.arg);
+    f = featmap(X, model.coef, model.bias, model.sv, lower(model.ker), model.arg);
   end
   if strcmp(type, 'regression')
-    pred = dec;
-    return;
+    pred = f;
+    dec = f;
   elseif strcmp(type, 'novelty')
-    pred = 2 * (dec >= 0) - 1;
-    return;
+    pred = 2 * (f >= 0) - 1;
+    dec = f;
+  else
+    pairs = nchoosek(1:m, 2);
+    winner = pairs(:, 1) .* (f >= 0) + pairs(:, 2) .* (f < 0);
+    votes = zeros(m, n);
+    for c = 1:m
+      votes(c, :) = sum(winner == c, 1);
+    end
+    [~, best] = max(votes, [], 1);   % the first maximum: the lowest label
+    if ischar(model.labels)
+      pred = model.labels(best, :);
+    else
+      pred = reshape(model.labels(best), 1, n);
+    end
+    % model.coef and model.bias give f positive for the pair's first class;
+    % the decision value is positive for its second.
+    dec = -f;
+    if nargout > 2
+      prob = couple(pair_probabilities(f, model.sigmoid), pairs, m);
+    end
   end
-  pairs = nchoosek(1:m, 2);
-  winner = pairs(:, 1) .* (dec >= 0) + pairs(:, 2) .* (dec < 0);
-  votes = zeros(m, n);
-  for c = 1:m
-    votes(c, :) = sum(winner == c, 1);
+  if by_rows
+    if ~ischar(pred)
+      pred = pred.';
+    end
+    dec = dec.';
+    if nargout > 2
+      prob = prob.';
+    end
   end
-  [~, best] = max(votes, [], 1);   % the first maximum: the lowest label
-  pred = model.labels(best)';
+end
 
-  if nargout > 2
-    prob = couple(pair_probabilities(dec, model.sigmoid), pairs, m);
+function by_rows = read_orientation(opts)
+  by_rows = false;
+  for k = 1:2:numel(opts)
+    name = opts{k};
+    if isstring(name) && isscalar(name)
+      name = char(name);
+    end
+    if ~ischar(name) || ~strcmpi(name, 'ObservationsIn') || k == numel(opts)
+      error('kmpredict: options are name/value pairs: ''ObservationsIn'' (''columns'' or ''rows'').');
+    end
+    value = opts{k + 1};
+    if isstring(value) && isscalar(value)
+      value = char(value);
+    end
+    if isnumeric(value) && isempty(value)
+      continue;
+    end
+    if ~ischar(value) || ~any(strcmpi(value, {'columns', 'rows'}))
+      error('kmpredict: ObservationsIn must be ''columns'' or ''rows''.');
+    end
+    by_rows = strcmpi(value, 'rows');
   end
 end
 
@@ -145,15 +220,25 @@ function [type, m] = check_model(model)
   end
   if strcmp(type, 'classification')
     labels = model.labels;
-    if ~finite_real(labels) || ~isvector(labels) || numel(labels) < 2 || any(diff(labels(:)) <= 0)
+    if ischar(labels)
+      ok = size(labels, 1) >= 2;
+    elseif isnumeric(labels) || islogical(labels)
+      ok = finite_real(double(labels)) && isvector(labels) && numel(labels) >= 2 && all(diff(double(labels(:))) > 0);
+    else
+      ok = (iscellstr(labels) || isstring(labels) || isa(labels, 'categorical')) && numel(labels) >= 2;
+    end
+    if ~ok
       error('kmpredict: model.labels must hold at least two distinct finite values in ascending order.');
     end
   end
-  if ~ischar(model.ker) || ~any(strcmp(model.ker, {'linear', 'poly', 'rbf', 'sigmoid'}))
+  if ~ischar(model.ker) || ~any(strcmpi(model.ker, {'linear', 'poly', 'rbf', 'sigmoid'}))
     error('kmpredict: model.ker must be ''linear'', ''poly'', ''rbf'' or ''sigmoid''.');
   end
   if ~finite_real(model.arg)
     error('kmpredict: model.arg must hold finite real values.');
+  end
+  if strcmpi(model.ker, 'rbf') && ~(isscalar(model.arg) && model.arg > 0)
+    error('kmpredict: the rbf width must be a positive finite number.');
   end
   if ~finite_real(model.sv) || ~isa(model.sv, 'double') || ndims(model.sv) > 2
     error('kmpredict: model.sv must be a real double matrix with finite values.');
@@ -175,7 +260,10 @@ function [type, m] = check_model(model)
     end
     return;
   end
-  m = numel(labels);
+  m = size(labels, 1);
+  if ~ischar(labels)
+    m = numel(labels);
+  end
   P = m * (m - 1) / 2;
   if ~finite_real(model.coef) || ~isequal(size(model.coef), [nsv P])
     error('kmpredict: model.coef must be %d x %d (support vectors x class pairs) with finite values.', nsv, P);

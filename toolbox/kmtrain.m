@@ -5,26 +5,31 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %   model = kmtrain(X, labels, ker, arg, C, eps, tol)
 %   model = kmtrain(..., 'probability', true, 'solver', 'seqtrain')
 %   model = kmtrain(..., 'verbose', true)
+%   model = kmtrain(Xrows, labels, ..., 'ObservationsIn', 'rows', 'Standardize', true)
+%   model = kmtrain(..., 'ClassWeights', 'balanced')
 %   model = kmtrain(X, targets, ker, arg, C, [], tol, 'type', 'regression', 'epsilon', e)
 %   model = kmtrain(X, [], ker, arg, [], [], tol, 'type', 'novelty', 'nu', v)
 %
 %   Arguments:
-%     X       d x n training data, one example per column, finite values;
-%             full or sparse (the model then keeps its support vectors
-%             sparse, and training gives the bits of full(X)).
-%     labels  n labels: any finite real numbers (or logical values); the m
-%             distinct values are the classes, numbered 1..m in ascending
-%             order of their values.
+%     X       d x n training data, one example per column (n x d, one a row,
+%             with 'ObservationsIn', 'rows'), finite values; full or sparse
+%             (the model then keeps its support vectors sparse, and training
+%             gives the bits of full(X)).
+%     labels  n labels of any kind: finite real numbers, logical values, a
+%             char matrix (one label a row), a cell array of strings, a string
+%             array or a categorical array (MATLAB); the m distinct values are
+%             the classes, numbered 1..m in their sorted order.
 %     targets for 'regression': n finite real numbers, the values to fit.
 %             For 'novelty' there are none: give [].
 %     ker, arg  the kernel and its argument, as for seqtrain: 'linear',
-%             'poly' [degree offset], 'rbf' width sigma, 'sigmoid' [gain offset].
+%             'poly' [degree offset], 'rbf' width sigma (positive, finite),
+%             'sigmoid' [gain offset] (finite); the name in any case.
 %     C       box bound: a scalar; m values, one per class in ascending label
 %             order (also when m = n); or n values, one per example.  For
 %             'regression' a scalar or n values; for 'novelty' [] (nu bounds
 %             the multipliers there).
-%     eps, tol  the trainer's tolerances (default 0.001 each), passed on as
-%             they are: for dualtrain tol is its stopping tolerance.  For
+%     eps, tol  the trainer's tolerances (default 0.001 each; [] for the
+%             default), passed on as they are: for dualtrain tol is its stopping tolerance.  For
 %             'regression' and 'novelty' the place of eps holds [] (the
 %             tube's half-width is the option 'epsilon'), and tol is the
 %             stopping tolerance of regtrain or novtrain.
@@ -50,10 +55,27 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %     'nu', v  novelty: in (0, 1] (default 0.5); at most a fraction v of the
 %             training examples fall outside, at least a fraction v are
 %             support vectors.
+%     'ObservationsIn', o  'columns' (the default: X is d x n, as the
+%             plug-ins take it) or 'rows' (X is n x d).
+%     'Standardize', tf  true: each feature is shifted to mean 0 and divided
+%             by its standard deviation (over n, as scikit-learn's
+%             StandardScaler; a constant feature keeps scale 1) before
+%             training; the model keeps both as model.shift and model.scale
+%             (d x 1) and kmpredict applies them.  Sparse X is only scaled
+%             (shift 0), never centred: centering would fill every entry.
+%     'ClassWeights', w  classification: 'balanced' (class k's bound is
+%             C*n/(m*n_k), n_k its examples, as if the classes were of equal
+%             size) or m positive weights, one per class in sorted order,
+%             multiplying the class's C (or each example's C).
+%   Option names are in any case ('Probability' is 'probability'), values
+%   may be string scalars where char is taken, and [] is the default.
 %
 %   Result, a struct:
 %     type    'classification', 'regression' or 'novelty'.
-%     labels  m x 1 class values, ascending: class c is labels(c).
+%     labels  the m classes, sorted, in the type of the labels given: an
+%             m x 1 array (numeric, logical, cell, string, categorical) or
+%             an m-row char matrix; class c is labels(c) (labels(c, :)).
+%             Before labels of any kind this was always m x 1 double.
 %     ker, arg  the kernel and its argument.
 %     sv      d x nsv support vectors: the training examples that are a
 %             support vector of at least one pair machine, in training order.
@@ -62,10 +84,13 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %             support vector does not belong to the pair.
 %     bias    P x 1 biases.  Machine k of the pair (a,b) has the decision value
 %             featmap(x, coef(:,k), bias(k), sv, ker, arg): class a where it
-%             is not negative, class b where it is negative.
+%             is not negative, class b where it is negative.  (kmpredict's
+%             decision value is its negative: positive for class b.)
 %     sigmoid P x 2 [A B]: the pair's probability of class a is
 %             1/(1 + exp(A*f + B)) at decision value f; empty without
 %             'probability'.
+%     shift, scale  with 'Standardize', true: what the data was shifted by
+%             and divided by; sv holds the standardized support vectors.
 %   A model of 'regression' or 'novelty' has the fields type, ker, arg, sv
 %   (the examples of nonzero coefficient, in training order), coef (nsv x 1)
 %   and bias, with f(x) = featmap(x, coef, bias, sv, ker, arg), and epsilon
@@ -99,8 +124,20 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %              [, 'type', name] [, 'epsilon', e] [, 'nu', v])   (fewer than
 %              five arguments)
 %     kmtrain: X must be a real double matrix with finite values.
-%     kmtrain: labels must hold n (N) finite real numbers.
+%     kmtrain: the N labels do not match X's columns (D examples) but match
+%              the transpose: transpose X, or pass 'ObservationsIn', 'rows'.
+%              (and the same for targets, and for 'rows' with 'columns')
+%     kmtrain: labels must hold n (N) labels, one per example of X.
+%     kmtrain: labels must hold numbers, logical values, a char matrix (one
+%              label a row), a cell array of strings, a string array or a
+%              categorical array, with no missing or non-finite value.
 %     kmtrain: labels hold one class only (L); at least two are needed.
+%     kmtrain: the rbf width must be a positive finite number.
+%     kmtrain: the sigmoid gain and offset must be finite numbers.
+%     kmtrain: ObservationsIn must be 'columns' or 'rows'.
+%     kmtrain: ClassWeights must be 'balanced' or hold m positive finite
+%              weights, one per class in sorted order.  (also: hold m (M)
+%              weights, when their count is not m)
 %     kmtrain: C must hold 1, m (M, one per class) or n (N, one per example)
 %              non-negative finite values.
 %     kmtrain: eps and tol are the only positional arguments after C.
@@ -108,7 +145,9 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %              'regression' or 'novelty'); 'probability' (true or false) and
 %              'solver' ('dualtrain' or 'seqtrain') for classification, also
 %              'verbose' (true or false); 'epsilon' for regression; 'nu' for
-%              novelty.
+%              novelty; 'ObservationsIn' ('columns' or 'rows'), 'Standardize'
+%              (true or false) and 'ClassWeights' ('balanced' or one weight
+%              per class).
 %     kmtrain: 'NAME' is an option of TYPE only, not of this model's type (T).
 %     kmtrain: epsilon must be a finite scalar >= 0.
 %     kmtrain: nu must be a scalar in (0, 1].
@@ -122,6 +161,15 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %     kmtrain: regression and novelty take no eps: give [] in its place
 %              before tol (the tube's half-width is the option 'epsilon').
 %   and the trainer's messages for the kernel, its argument, eps and tol.
+%   Warning kernelbox:capped: "kmtrain: the trainer stopped at its iteration
+%   cap (N iterations, gap G) before reaching the tolerance; ..." when
+%   dualtrain, regtrain or novtrain report their iteration cap (stats.capped).
+%
+%   Example (observations in rows, string labels):
+%     raw = dlmread('data/wine.csv', ',', 1, 0);
+%     names = {'barolo'; 'grignolino'; 'barbera'};
+%     model = kmtrain(raw(:, 1:13), names(raw(:, 14) + 1), 'RBF', 2, 10, 'ObservationsIn', 'rows', 'Standardize', true);
+%     pred = kmpredict(model, raw(1:5, 1:13), 'ObservationsIn', 'rows')   % 5 x 1 cell
 %
 %   Examples (the wine data: three cultivars, 13 measurements; the diabetes
 %   data: 10 measurements and the disease's progression a year later):
@@ -147,7 +195,7 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
     error(['kmtrain: usage: model = kmtrain(X, labels, ker, arg, C [, eps, tol] [, ''probability'', true] ' ...
            '[, ''solver'', name] [, ''verbose'', tf] [, ''type'', name] [, ''epsilon'', e] [, ''nu'', v])']);
   end
-  named = find(cellfun(@ischar, varargin), 1);
+  named = find(cellfun(@(v) ischar(v) || (isstring(v) && isscalar(v)), varargin), 1);
   if isempty(named)
     named = numel(varargin) + 1;
   end
@@ -159,39 +207,136 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
   if ~isnumeric(X) || ~isa(X, 'double') || ~isreal(X) || isempty(X) || ~all(isfinite(nonzeros(X)))
     error('kmtrain: X must be a real double matrix with finite values.');
   end
+  if strcmp(opt.observationsin, 'rows')
+    X = X.';
+  end
+  [ker, arg] = kernel_choice(ker, arg);
   if strcmp(opt.type, 'classification')
-    model = train_classes(X, labels, ker, arg, C, tolerances, opt.probability, opt.solver, opt.verbose);
-    return;
-  end
-  % A number where eps stands was most likely meant as the tube's half-width:
-  % refuse it rather than train another model than the one asked for.
-  if ~isempty(tolerances) && ~isempty(tolerances{1})
-    error(['kmtrain: regression and novelty take no eps: give [] in its place before tol (the tube''s ' ...
-           'half-width is the option ''epsilon'').']);
-  end
-  tol = tolerances(2:end);
-  if strcmp(opt.type, 'regression')
-    model = train_regression(X, labels, ker, arg, C, opt.epsilon, tol);
+    [classes, y, count] = kmlabels(labels, 'kmtrain');
+    check_count(X, count, 'labels', opt.observationsin);
+    [X, shift, scale] = standardize(X, opt.standardize);
+    % [] stands for the trainer's default tolerance.
+    defaults = {0.001, 0.001};
+    empty = cellfun(@isempty, tolerances);
+    tolerances(empty) = defaults(empty);
+    model = train_classes(X, classes, y, ker, arg, C, tolerances, opt);
   else
-    model = train_novelty(X, labels, ker, arg, C, opt.nu, tol);
+    % A number where eps stands was most likely meant as the tube's half-width:
+    % refuse it rather than train another model than the one asked for.
+    if ~isempty(tolerances) && ~isempty(tolerances{1})
+      error(['kmtrain: regression and novelty take no eps: give [] in its place before tol (the tube''s ' ...
+             'half-width is the option ''epsilon'').']);
+    end
+    tol = tolerances(2:end);
+    tol = tol(~cellfun(@isempty, tol));
+    if strcmp(opt.type, 'regression')
+      check_count(X, numel(labels), 'targets', opt.observationsin);
+      [X, shift, scale] = standardize(X, opt.standardize);
+      model = train_regression(X, labels, ker, arg, C, opt.epsilon, tol);
+    else
+      [X, shift, scale] = standardize(X, opt.standardize);
+      model = train_novelty(X, labels, ker, arg, C, opt.nu, tol);
+    end
+  end
+  if opt.standardize
+    model.shift = shift;
+    model.scale = scale;
   end
 end
 
-function model = train_classes(X, labels, ker, arg, C, tolerances, probability, solver, verbose)
-  n = size(X, 2);
-  if ~(isnumeric(labels) || islogical(labels)) || ~isreal(labels) || numel(labels) ~= n || ~all(isfinite(labels(:)))
-    error('kmtrain: labels must hold n (%d) finite real numbers.', n);
+function [ker, arg] = kernel_choice(ker, arg)
+  % Kernel names in any case; widths that make every kernel value NaN or the
+  % same constant train a meaningless machine, so they are refused here.
+  if isstring(ker) && isscalar(ker)
+    ker = char(ker);
   end
-  [classes, ~, y] = unique(double(labels(:)));
-  m = numel(classes);
+  if ischar(ker)
+    ker = lower(ker);
+  end
+  if strcmp(ker, 'rbf') && ~(isnumeric(arg) && isreal(arg) && isscalar(arg) && isfinite(arg) && arg > 0)
+    error('kmtrain: the rbf width must be a positive finite number.');
+  end
+  if strcmp(ker, 'sigmoid') && ~(isnumeric(arg) && isreal(arg) && all(isfinite(arg(:))))
+    error('kmtrain: the sigmoid gain and offset must be finite numbers.');
+  end
+end
+
+function check_count(X, count, what, observations)
+  % The commonest mistake: observations in rows given as columns, or back.
+  [d, n] = size(X);
+  if count == n
+    return;
+  end
+  if count == d
+    if strcmp(observations, 'rows')
+      hint = 'X''s rows';
+    else
+      hint = 'X''s columns';
+    end
+    error(['kmtrain: the %d %s do not match %s (%d examples) but match the transpose: transpose X, or pass ' ...
+           '''ObservationsIn'', ''%s''.'], count, what, hint, n, other_orientation(observations));
+  end
+  if strcmp(what, 'targets')
+    error('kmtrain: targets must hold n (%d) real numbers, one per column of X.', n);
+  end
+  error('kmtrain: labels must hold n (%d) labels, one per example of X.', n);
+end
+
+function o = other_orientation(observations)
+  if strcmp(observations, 'rows')
+    o = 'columns';
+  else
+    o = 'rows';
+  end
+end
+
+function [X, shift, scale] = standardize(X, on)
+  % Each feature to mean 0 and standard deviation 1 (over n, as
+  % scikit-learn's StandardScaler); a constant feature keeps scale 1.  Sparse
+  % data is only scaled (shift 0): centering would make every entry non-zero.
+  d = size(X, 1);
+  shift = zeros(d, 1);
+  scale = ones(d, 1);
+  if ~on
+    return;
+  end
+  n = size(X, 2);
+  mu = full(sum(X, 2)) / n;
+  if issparse(X)
+    sd = sqrt(max(full(sum(X .^ 2, 2)) / n - mu .^ 2, 0));
+  else
+    sd = std(X, 1, 2);
+  end
+  sd(~(sd > 1e-12 * max(1, abs(mu)))) = 1;
+  scale = sd;
+  if issparse(X)
+    X = spdiags(1 ./ scale, 0, d, d) * X;
+  else
+    shift = mu;
+    X = (X - shift) ./ scale;
+  end
+end
+
+function model = train_classes(X, classes, y, ker, arg, C, tolerances, opt)
+  n = size(X, 2);
+  m = size(classes, 1);
   if m < 2
-    error('kmtrain: labels hold one class only (%g); at least two are needed.', classes);
+    error('kmtrain: labels hold one class only (%s); at least two are needed.', label_text(classes));
   end
   if ~isnumeric(C) || ~isreal(C) || ~any(numel(C) == [1 m n]) || ~all(isfinite(C(:))) || any(C(:) < 0)
     error('kmtrain: C must hold 1, m (%d, one per class) or n (%d, one per example) non-negative finite values.', ...
           m, n);
   end
   C = double(C(:));
+  class_sizes = accumarray(y, 1, [m 1]);
+  weights = class_weights(opt.classweights, class_sizes);
+  if any(weights ~= 1)
+    if numel(C) == n && n ~= m   % m values are per class, also when m = n
+      C = C .* weights(y);
+    else
+      C = C .* weights;   % a scalar C becomes one bound per class
+    end
+  end
 
   caller_seed = getenv('SEQTRAIN_SEED');
   restore = onCleanup(@() kmseed_restore(caller_seed));
@@ -207,9 +352,8 @@ function model = train_classes(X, labels, ker, arg, C, tolerances, probability, 
   sigmoid = zeros(P, 2);
   % The time left: the time so far over the work done, the work of a pair
   % taken as its size squared.
-  class_sizes = accumarray(y, 1);
   work = cumsum(sum(class_sizes(pairs), 2) .^ 2);
-  progress = kmprogress('kmtrain', 'pairs', P, verbose);
+  progress = kmprogress('kmtrain', 'pairs', P, opt.verbose);
   started = tic();
   for k = 1:P
     in_pair = find(y == pairs(k, 1) | y == pairs(k, 2));
@@ -222,12 +366,12 @@ function model = train_classes(X, labels, ker, arg, C, tolerances, probability, 
       Cp = C(in_pair);
     end
     Xp = X(:, in_pair);
-    [alpha, bias(k)] = train_pair(solver, Xp, I, ker, arg, Cp, tolerances);
+    [alpha, bias(k)] = train_pair(opt.solver, Xp, I, ker, arg, Cp, tolerances);
     nz = find(alpha);
     rows_of{k} = in_pair(nz);
     values_of{k} = alpha(nz) .* (3 - 2 * I(nz));
-    if probability
-      f = held_out_decisions(solver, Xp, I, ker, arg, Cp, tolerances);
+    if opt.probability
+      f = held_out_decisions(opt.solver, Xp, I, ker, arg, Cp, tolerances);
       sigmoid(k, :) = fit_sigmoid(f, I == 1);
     end
     progress = kmprogress(progress, k, toc(started) * (work(end) - work(k)) / work(k));
@@ -243,7 +387,32 @@ function model = train_classes(X, labels, ker, arg, C, tolerances, probability, 
   model.sv = X(:, sv);
   model.coef = full(coef(sv, :));
   model.bias = bias;
-  model.sigmoid = sigmoid(1:P * probability, :);
+  model.sigmoid = sigmoid(1:P * opt.probability, :);
+end
+
+function t = label_text(classes)
+  if ischar(classes)
+    t = strtrim(classes(1, :));
+  elseif iscell(classes)
+    t = classes{1};
+  elseif isnumeric(classes) || islogical(classes)
+    t = num2str(double(classes(1)));
+  else
+    t = char(classes(1));
+  end
+end
+
+function w = class_weights(given, class_sizes)
+  m = numel(class_sizes);
+  if ischar(given)   % 'balanced': C_k = C n / (m n_k), as the classes were of equal size
+    w = sum(class_sizes) ./ (m * class_sizes);
+  elseif isempty(given)
+    w = ones(m, 1);
+  elseif numel(given) == m
+    w = double(given(:));
+  else
+    error('kmtrain: ClassWeights must be ''balanced'' or hold m (%d) weights, one per class in sorted order.', m);
+  end
 end
 
 
@@ -259,7 +428,8 @@ function model = train_regression(X, targets, ker, arg, C, epsilon, tol)
   if ~isnumeric(C) || ~isreal(C) || ~any(numel(C) == [1 n]) || ~all(isfinite(C(:))) || any(C(:) < 0)
     error('kmtrain: C must hold 1 or n (%d, one per example) non-negative finite values.', n);
   end
-  [beta, bias] = regtrain(X, full(double(targets(:))), ker, arg, full(double(C(:))), epsilon, tol{:});
+  [beta, bias, ~, ~, stats] = regtrain(X, full(double(targets(:))), ker, arg, full(double(C(:))), epsilon, tol{:});
+  warn_capped(stats);
   sv = find(beta);
   model.type = 'regression';
   model.ker = ker;
@@ -277,7 +447,8 @@ function model = train_novelty(X, targets, ker, arg, C, nu, tol)
   if ~isempty(C)
     error('kmtrain: novelty detection takes no C: give [] in its place (nu bounds the multipliers).');
   end
-  [alpha, rho] = novtrain(X, ker, arg, nu, tol{:});
+  [alpha, rho, ~, ~, stats] = novtrain(X, ker, arg, nu, tol{:});
+  warn_capped(stats);
   sv = find(alpha > 0);
   model.type = 'novelty';
   model.ker = ker;
@@ -289,51 +460,74 @@ function model = train_novelty(X, targets, ker, arg, C, nu, tol)
 end
 
 function opt = read_options(opts)
+  % Names in any case; string scalars for char; [] keeps the default.
   opt = struct('type', 'classification', 'probability', false, 'solver', 'dualtrain', 'verbose', [], ...
-               'epsilon', 0.1, 'nu', 0.5);
+               'epsilon', 0.1, 'nu', 0.5, 'observationsin', 'columns', 'standardize', false, 'classweights', []);
   given = {};
   for k = 1:2:numel(opts)
-    name = opts{k};
+    name = text_of(opts{k});
     if k < numel(opts)
-      value = opts{k + 1};
+      value = text_of(opts{k + 1});
     end
     if k == numel(opts) || ~ischar(name)
       ok = false;
+    else
+      name = lower(name);
+      ok = isfield(opt, name);
+    end
+    if ok && isnumeric(value) && isempty(value)
+      given{end + 1} = name;
+      continue;
+    end
+    if ~ok
+      % an unknown name: the message below
     elseif strcmp(name, 'type')
-      ok = ischar(value) && any(strcmp(value, {'classification', 'regression', 'novelty'}));
-    elseif strcmp(name, 'probability') || strcmp(name, 'verbose')
+      ok = ischar(value) && any(strcmpi(value, {'classification', 'regression', 'novelty'}));
+      value = lower(value);
+    elseif any(strcmp(name, {'probability', 'verbose', 'standardize'}))
       ok = isscalar(value) && (islogical(value) || (isnumeric(value) && any(value == [0 1])));
       if ok
         value = logical(value);
       end
     elseif strcmp(name, 'solver')
-      ok = ischar(value) && any(strcmp(value, {'dualtrain', 'seqtrain'}));
+      ok = ischar(value) && any(strcmpi(value, {'dualtrain', 'seqtrain'}));
+      value = lower(value);
+    elseif strcmp(name, 'observationsin')
+      if ~(ischar(value) && any(strcmpi(value, {'columns', 'rows'})))
+        error('kmtrain: ObservationsIn must be ''columns'' or ''rows''.');
+      end
+      value = lower(value);
+    elseif strcmp(name, 'classweights')
+      if ~((ischar(value) && strcmpi(value, 'balanced')) || ...
+           (isnumeric(value) && isreal(value) && isvector(value) && all(isfinite(value)) && all(value > 0)))
+        error('kmtrain: ClassWeights must be ''balanced'' or hold m positive finite weights, one per class in sorted order.');
+      end
+      if ischar(value)
+        value = 'balanced';
+      end
     elseif strcmp(name, 'epsilon')
       if ~isnumeric(value) || ~isreal(value) || ~isscalar(value) || ~isfinite(value) || value < 0
         error('kmtrain: epsilon must be a finite scalar >= 0.');
       end
-      ok = true;
       value = double(value);
     elseif strcmp(name, 'nu')
       if ~isnumeric(value) || ~isreal(value) || ~isscalar(value) || ~(value > 0 && value <= 1)
         error('kmtrain: nu must be a scalar in (0, 1].');
       end
-      ok = true;
       value = double(value);
-    else
-      ok = false;
     end
     if ~ok
       error(['kmtrain: options are name/value pairs: ''type'' (''classification'', ''regression'' or ' ...
              '''novelty''); ''probability'' (true or false) and ''solver'' (''dualtrain'' or ''seqtrain'') ' ...
              'for classification, also ''verbose'' (true or false); ''epsilon'' for regression; ''nu'' for ' ...
-             'novelty.']);
+             'novelty; ''ObservationsIn'' (''columns'' or ''rows''), ''Standardize'' (true or false) and ' ...
+             '''ClassWeights'' (''balanced'' or one weight per class).']);
     end
     opt.(name) = value;
     given{end + 1} = name;
   end
   owners = struct('probability', 'classification', 'solver', 'classification', 'verbose', 'classification', ...
-                  'epsilon', 'regression', 'nu', 'novelty');
+                  'classweights', 'classification', 'epsilon', 'regression', 'nu', 'novelty');
   for k = 1:numel(given)
     if isfield(owners, given{k}) && ~strcmp(owners.(given{k}), opt.type)
       error('kmtrain: ''%s'' is an option of %s only, not of this model''s type (%s).', given{k}, ...
@@ -342,13 +536,34 @@ function opt = read_options(opts)
   end
 end
 
+function v = text_of(v)
+  if isstring(v) && isscalar(v)
+    v = char(v);
+  end
+end
+
 function [alpha, bias] = train_pair(solver, X, I, ker, arg, Cp, tolerances)
   % Two per-example bounds would be read per class: give them in class order.
   if numel(Cp) == 2
     Cp = [Cp(I == 1); Cp(I == 2)];
   end
-  % Asking for nsv zeroes seqtrain's multipliers of at most 1e-9, as it counts them.
-  [alpha, bias, ~] = feval(solver, X, I, ker, arg, Cp, tolerances{:});
+  % The one place where a two-class trainer is called: a new solver is one
+  % more branch here.
+  if strcmp(solver, 'dualtrain')
+    [alpha, bias, ~, ~, ~, ~, stats] = dualtrain(X, I, ker, arg, Cp, tolerances{:});
+    warn_capped(stats);
+  else
+    % Asking for nsv zeroes seqtrain's multipliers of at most 1e-9, as it counts them.
+    [alpha, bias, ~] = seqtrain(X, I, ker, arg, Cp, tolerances{:});
+  end
+end
+
+function warn_capped(stats)
+  if stats.capped
+    warning('kernelbox:capped', ['kmtrain: the trainer stopped at its iteration cap (%d iterations, gap %g) ' ...
+            'before reaching the tolerance; the machine may be poor (try another C or kernel argument, or ' ...
+            'Standardize).'], stats.iterations, stats.gap);
+  end
 end
 
 function f = held_out_decisions(solver, X, I, ker, arg, Cp, tolerances)

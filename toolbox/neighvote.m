@@ -29,7 +29,9 @@
 %   Messages: "Dimension of training and testing data differs.",
 %   "Incorrect number of input arguments.", "Not enough memory for error
 %   cache."; then non-double data, fewer than n labels, labels that
-%   are not finite, and K outside 1..n are refused.
+%   are not finite, and K outside 1..n are refused; last "Training labels
+%   must hold exactly one label per training vector." (more labels than
+%   training vectors mostly means the data was given as rows).
 %
 %   Example:
 %     T = [randn(2,50)+1, randn(2,50)-1];  L = [ones(1,50), 2*ones(1,50)];

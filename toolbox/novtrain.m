@@ -39,7 +39,8 @@
 %   "Input X must be a real full double matrix.", "Input X must not contain
 %   NaN or Inf.", the kernel argument's messages, "Kernel argument must not
 %   contain NaN or Inf.", "Input nu must be a finite scalar.", "Input nu must
-%   lie in (0, 1].", "Input tol must be a finite scalar.", "Not enough
+%   lie in (0, 1].", "Input tol must be a finite scalar.", "Kernel argument
+%   of rbf must be a positive width.", "Not enough
 %   memory: this call needs N MB at its peak and M MB are available." (as
 %   for dualtrain), "Not enough memory.".
 %

@@ -46,7 +46,8 @@
 %   one value per column of X.", "Input C must not contain NaN or Inf.",
 %   "Input C must not be negative.", "Input epsilon must be a finite
 %   scalar.", "Input epsilon must not be negative.", "Input tol must be a
-%   finite scalar.", "Not enough memory: this call needs N MB at its peak
+%   finite scalar.", "Kernel argument of rbf must be a positive width.",
+%   "Not enough memory: this call needs N MB at its peak
 %   and M MB are available." (as for dualtrain), "Not enough memory.".
 %
 %   Example:

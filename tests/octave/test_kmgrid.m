@@ -44,8 +44,9 @@
 %!   end
 %! end
 %! unlink(file);
-%!error <training part of fold 1 has no example of class 2> kmgrid([1 2 3 4 5], [1 3 3 1 3], 1, 1, 2)
-%!error <labels must hold n values, each a class number> kmgrid([1 2 3 4], [1 2 3 0.5], 1, 1, 2)
+%!error <training part of fold 1 has no example of class 1> kmgrid([1 2 3 4 5], [1 3 3 3 3], 1, 1, 2)
+%!error <training part of fold 1 has no example of class b> kmgrid([1 2 3 4 5], {'a'; 'b'; 'a'; 'a'; 'a'}, 1, 1, 2)
+%!error <labels must hold numbers> kmgrid([1 2 3 4], [1 2 NaN 0.5], 1, 1, 2)
 
 %!test
 %! % progress lines: when asked for, by default only for work estimated at

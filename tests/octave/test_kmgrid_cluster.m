@@ -155,7 +155,7 @@
 %!   x = linspace(0, 6, 40);
 %!   z = sin(x) + 0.1 * randn(1, 40);
 %!   grid = {x, z, [1 10], [0.5 2], 4};
-%!   opts = {'type', 'regression', 'epsilons', [0.05 0.2]};
+%!   opts = {'type', 'regression', 'epsilons', [0.05 0.2], 'Seed', 5};   % shuffled folds alike on the server
 %!   assert(isequal(kmgrid(grid{:}, 'cluster', conns, opts{:}), kmgrid(grid{:}, 1, opts{:})));
 %! unwind_protect_cleanup
 %!   if ! isempty(conns)

@@ -56,7 +56,7 @@
 %!     f = featmap(X, a .* (1 - 2 * (L' == 5)), b, X, 'rbf', 1);
 %!     [pred, dec] = kmpredict(kmtrain(X, L, 'rbf', 1, C, 'solver', solver), X);
 %!     assert(isequal(pred, 5 - 7 * (f >= 0)));
-%!     assert(dec, f, 1e-12);
+%!     assert(dec, -f, 1e-12);   % positive for the second class (label 5), the trainer's f for the first
 %!     assert(getenv('SEQTRAIN_SEED'), '31');
 %!   end
 %! unwind_protect_cleanup
@@ -64,8 +64,11 @@
 %! end_unwind_protect
 %! % n = m = 2: the bound is read per class, whatever the order of examples
 %! assert(kmtrain([1 -1], [2 1], 'linear', 0, [0.2 10]).coef, [-0.2; 0.2]);
-%! % logical labels are the classes 0 and 1
-%! assert(kmtrain([1 -1 2], [true false true], 'linear', 0, 1), kmtrain([1 -1 2], [1 0 1], 'linear', 0, 1));
+%! % logical labels are the classes false and true, kept logical
+%! ml = kmtrain([1 -1 2], [true false true], 'linear', 0, 1);
+%! md = kmtrain([1 -1 2], [1 0 1], 'linear', 0, 1);
+%! assert(ml.labels, [false; true]);
+%! assert(rmfield(ml, 'labels'), rmfield(md, 'labels'));
 
 %!test
 %! % votes with f = 0 going to the pair's first class, ties to the lowest
@@ -89,7 +92,7 @@
 %! good = kmtrain(X, L, 'linear', 0, 1);
 %! bad = @(field, value) setfield(good, field, value);
 %! cases = {@() kmtrain(X, ones(1, 4), 'linear', 0, 1), 'one class only \(1\)'
-%!          @() kmtrain(X, 'abcd', 'linear', 0, 1), 'labels must hold n \(4\) finite real'
+%!          @() kmtrain(X, 'abcd', 'linear', 0, 1), 'labels must hold n \(4\) labels'   % a char row is one label
 %!          @() kmtrain(X, [1 NaN 2 3], 'linear', 0, 1), 'labels must hold'
 %!          @() kmtrain(X, [1 Inf 2 3], 'linear', 0, 1), 'labels must hold'
 %!          @() kmtrain(X, L(1:3), 'linear', 0, 1), 'labels must hold'
@@ -99,7 +102,19 @@
 %!          @() kmtrain(X, L, 'linear', 0, 1, 'prob', true), '''probability'' \(true or false\) and ''solver'''
 %!          @() kmtrain(X, L, 'linear', 0, 1, 'solver', 'smo'), 'and ''solver'' \(''dualtrain'''
 %!          @() kmtrain(X, L, 'linear', 0, 1, 1e-3, 1e-3, 1), 'eps and tol are the only'
-%!          @() kmtrain(X, L, 'RBF', 1, 1), 'Improper kernel identifier'
+%!          @() kmtrain(X, L, 'gauss', 1, 1), 'Improper kernel identifier'   % names in any case: 'RBF' is rbf
+%!          @() kmtrain(X, L, 'rbf', 0, 1), 'rbf width must be a positive'
+%!          @() kmtrain(X, L, 'Rbf', -1, 1), 'rbf width must be a positive'
+%!          @() kmtrain(X, L, 'sigmoid', [1 Inf], 1), 'sigmoid gain and offset must be finite'
+%!          @() kmtrain(X', L, 'linear', 0, 1), 'match the transpose: transpose X, or pass ''ObservationsIn'', ''rows'''
+%!          @() kmtrain(X, L, 'linear', 0, 1, 'ObservationsIn', 'rows'), 'transpose X, or pass ''ObservationsIn'', ''columns'''
+%!          @() kmtrain(X, L, 'linear', 0, 1, 'observationsin', 'row'), 'ObservationsIn must be ''columns'' or ''rows'''
+%!          @() kmtrain(X, L, 'linear', 0, 1, 'ClassWeights', 'even'), 'ClassWeights must be ''balanced'''
+%!          @() kmtrain(X, L, 'linear', 0, 1, 'ClassWeights', [1 2]), 'ClassWeights must be ''balanced'' or hold m \(3\)'
+%!          @() kmtrain(X, {'a', 'b', 'a', NaN}, 'linear', 0, 1), 'labels must hold numbers, logical values'
+%!          @() kmpredict(good, X', 'ObservationsIn', 'cols'), 'ObservationsIn must be'
+%!          @() kmpredict(good, X'), 'its transpose has: transpose X, or pass ''ObservationsIn'', ''rows'''
+%!          @() kmpredict(setfield(bad('ker', 'rbf'), 'arg', 0), X), 'rbf width'
 %!          @() kmpredict(rmfield(good, 'bias'), X), 'no field bias'
 %!          @() kmpredict(bad('coef', [good.coef; 0 0 0]), X), 'model.coef must be \d+ x 3'
 %!          @() kmpredict(bad('bias', [NaN; 0; 0]), X), 'model.bias must hold 3 finite'

@@ -198,7 +198,8 @@
 %!          @() G('solver', 'seqtrain'), '''solver'' is an option of classification only, ''epsilons'' of regression only'
 %!          @() kmgrid(X, [1 1 2 2], 1, 1, 2, 1, 'epsilons', 0.1), '''epsilons'' of regression only'
 %!          @() kmgrid(X, [0 NaN 1 2], 1, 1, 2, 1, 'type', 'regression'), 'targets must hold n \(4\) finite real values'
-%!          @() kmgrid(X, z, 1, 1, 2, 1, 'type', 'novelty'), 'options are name/value pairs: ''type'' \(''classification'' or ''regression''\)'};
+%!          @() kmgrid(X, z, 1, 1, 2, 1, 'type', 'ranking'), 'options are name/value pairs: ''type'' \(''classification'', ''regression'' or ''novelty''\)'
+%!          @() kmgrid(X, z, 1, 1, 2, 1, 'type', 'novelty'), 'novelty labels must flag each example'};
 %! for c = 1:rows(cases)
 %!   try
 %!     if ischar(cases{c, 1})

@@ -10,7 +10,8 @@ N, D = 4, 2  # the sizes the shapes refer to
 SIZES = (N - 1) + 8 * (D - 1)
 TABLE = {1e-3: 8, 1e-9: 10, math.inf: 13, 0.5: 4, 0.1: 37, 100: 38, 0.25: 46}
 SHAPES = {'0x0': 0, '1x1': 1, '1xn': 2, 'nx1': 3, 'nxn': 4, 'dxn': 5, '1x2': 6, 'dx1': 11}
-WORDS = ['linear', 'poly', 'rbf', 'sigmoid', 'mdm', 'imdm', 'sca', 'scas', 'scamv']
+WORDS = ['linear', 'poly', 'rbf', 'sigmoid', 'mdm', 'imdm', 'sca', 'scas', 'scamv', '', 'RBF', 'rbf ', 'x',
+         'abcdefghijklmnopqrs', 'scamvscamvscamvscamvscamv', 'l1svm', 'l2svm', 'logistic']
 
 
 def value(x):
@@ -73,6 +74,9 @@ SEEDS = {
     'novtrain': [call(5, X, word('rbf'), s(1), s(0.5)), call(5, X, word('poly'), real('1x2', [2, 1]), s(0.25), s(1e-3))],
     'lintrain': [call(6, real('1xn', [1, -1, 2, -2]), labels('1xn'), s(10), s(1e-3), s(1e-3)),
                  call(2, real('1xn', [1, 3, 2, -2]), labels('nx1'), s(0.5), s(1e-3), s(1e-3))],
+    'widetrain': [call(3, X, labels('1xn'), word('l1svm'), s(10)),
+                  call(4, X, real('1xn', [1, -1, 1, -1]), word('l2svm'), real('1x2', [1, 10]), s(1e-3), s(1), s(7)),
+                  call(3, X, labels('nx1'), word('logistic'), s(0.5), s(0.1), s(0))],
     'neighvote': [call(1, X, X, labels('1xn'), s(1)), call(1, X, X, real('1xn', [1, 2, 3, 2]), s(3))],
     'hullgap': [call(5, H, const('1xn', 0), labels('1xn'), word('mdm'), s(100), s(0), s(1e-3), s(math.inf), s(0)),
                 call(5, H, f, labels('nx1'), word('imdm'), s(100), s(0), s(1e-3), s(math.inf), s(1))],

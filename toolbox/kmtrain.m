@@ -11,7 +11,8 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %   Arguments:
 %     X       d x n training data, one example per column, finite values;
 %             full or sparse (the model then keeps its support vectors
-%             sparse, and training gives the bits of full(X)).
+%             sparse, and training gives the bits of full(X), but for
+%             rbf on more than 16 rows: see help kernel).
 %     labels  n labels: any finite real numbers (or logical values); the m
 %             distinct values are the classes, numbered 1..m in ascending
 %             order of their values.

@@ -1,7 +1,9 @@
 // Sparse arguments: the storage of a sparse matrix of examples, and sums over
-// the rows of two columns with the bits of the same sums in full storage.  A
-// row that is zero in both columns adds a term of +0, which changes no sum, so
-// it is skipped; for finite values nothing else differs.
+// the rows of two columns.  Dot products have the bits of the same sums in full
+// storage: a row that is zero in either column adds a term of +0, which changes
+// no sum, so it is skipped; for finite values nothing else differs.  Squared
+// distances between two sparse columns are formed from the dot product and the
+// two squared norms, over the shared rows only (see squared_distance).
 #pragma once
 
 #include "mex.h"
@@ -54,3 +56,43 @@ double union_sum(const sparse_column& x, const double* y, long d, Term term) {
   for (long r = 0; r < d; ++r) sum += term(i < x.end && static_cast<long>(x.rows[i]) == r ? x.values[i++] : 0.0, y[r]);
   return sum;
 }
+
+// The sum from 0, in ascending rows, of x_r y_r over the rows where both are
+// not zero: the dot product, with the bits of the full sum for finite values.
+inline double shared_dot(const sparse_column& x, const sparse_column& y) {
+  double sum = 0.0;
+  mwIndex i = x.first, j = y.first;
+  while (i < x.end && j < y.end) {
+    const mwIndex ri = x.rows[i], rj = y.rows[j];
+    if (ri == rj)
+      sum += x.values[i++] * y.values[j++];
+    else if (ri < rj)
+      ++i;
+    else
+      ++j;
+  }
+  return sum;
+}
+
+// ||x||^2, its terms added from 0 in ascending rows.
+inline double squared_norm(const sparse_column& x) {
+  double sum = 0.0;
+  for (mwIndex i = x.first; i < x.end; ++i) sum += x.values[i] * x.values[i];
+  return sum;
+}
+
+// ||x - y||^2 of two sparse columns as ||x||^2 + ||y||^2 - 2 x.y, clamped at 0:
+// the dot product costs only the rows the two share.  Its error is at most a
+// few units of rounding times ||x||^2 + ||y||^2, and every path that forms it
+// (pair by pair or through a row index) adds the same terms in the same order,
+// so the bits do not depend on the path.  Norms that overflow leave the exact
+// sum over the union of the rows.
+inline double squared_distance(const sparse_column& x, double x_norm, const sparse_column& y, double y_norm,
+                               double dot) {
+  const double norms = x_norm + y_norm;
+  if (!(norms <= 0.5 * 1.7976931348623157e308))
+    return union_sum(x, y, [](double a, double b) { return (a - b) * (a - b); });
+  const double d = norms - 2.0 * dot;
+  return d > 0.0 ? d : 0.0;
+}
+

@@ -49,7 +49,12 @@ namespace {
 
 template <class Term>
 double sparse_pair_sum(const kernel_spec& k, long i, long j, Term term) {
-  if (k.sparse_a && k.sparse_b) return union_sum(column_of(*k.sparse_a, i), column_of(*k.sparse_b, j), term);
+  if (k.sparse_a && k.sparse_b) {
+    const sparse_column x = column_of(*k.sparse_a, i), y = column_of(*k.sparse_b, j);
+    if (!sums_distance(k)) return shared_dot(x, y);
+    if (distances_from_dots(k)) return squared_distance(x, squared_norm(x), y, squared_norm(y), shared_dot(x, y));
+    return union_sum(x, y, term);
+  }
   // A full column against a sparse one: the terms in the order (x, y) of the pair.
   if (k.sparse_a) return union_sum(column_of(*k.sparse_a, i), k.b + j * k.dim, k.dim, term);
   return union_sum(column_of(*k.sparse_b, j), k.a + i * k.dim, k.dim, [&](double y, double x) { return term(x, y); });

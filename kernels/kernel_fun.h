@@ -99,6 +99,12 @@ inline bool sums_distance(const kernel_spec& k) {
   return t >= 0 && t < kernel_count && kernel_types[t].distance;
 }
 
+// Whether squared distances between the two sets are formed from dot products
+// and norms (squared_distance in sparse.h): when both are sparse, unless the
+// examples have so few rows that the exact sum over the rows of either is as
+// cheap.  One choice for the whole call, so every path gives the same bits.
+inline bool distances_from_dots(const kernel_spec& k) { return k.sparse_a && k.sparse_b && k.dim > 16; }
+
 // The kernel value from a pair sum.  Every evaluation path maps its sums through
 // this, so all give the same bits; an unknown type gives 0.
 inline double kernel_value(const kernel_spec& k, double sum) {

@@ -16,7 +16,7 @@ row_index index_for_columns(const kernel_spec& k, long first, long end) {
   index.starts = take_scratch<mwIndex>(static_cast<size_t>(k.dim) + 1);
   index.cols = take_scratch<uint32_t>(nnz);
   index.values = take_scratch<double>(nnz);
-  if (sums_distance(k)) index.squares = take_scratch<double>(nnz);
+  if (distances_from_dots(k)) index.norms = take_scratch<double>(static_cast<size_t>(end - first));
   for (mwIndex p = base; p < base + nnz; ++p) ++index.starts[s.rows[p] + 1];
   for (long r = 0; r < k.dim; ++r) index.starts[r + 1] += index.starts[r];
   // Columns in ascending order fill each row's list in ascending order.
@@ -27,7 +27,7 @@ row_index index_for_columns(const kernel_spec& k, long first, long end) {
       const mwIndex at = next[s.rows[p]]++;
       index.cols[at] = static_cast<uint32_t>(j - first);
       index.values[at] = s.values[p];
-      if (index.squares) index.squares[at] = (0.0 - s.values[p]) * (0.0 - s.values[p]);
+      if (index.norms) index.norms[j - first] += s.values[p] * s.values[p];
     }
   mxFree(next);
   return index;
@@ -54,6 +54,14 @@ row_blocks index_blocks(const kernel_spec& k, long n_b, long min_width, long mos
   return blocks;
 }
 
+double index_blocks_bytes(const kernel_spec& k, long n_b) {
+  if (!k.sparse_a || !k.sparse_b) return 0.0;
+  // 12 bytes an entry and a norm a column; the row starts take at most twice
+  // the room of the entries, or one row's worth.
+  const double entries = static_cast<double>(k.sparse_b->starts[n_b]);
+  return 28.0 * entries + 8.0 * n_b + 8.0 * (k.dim + 1);
+}
+
 void free_index_blocks(row_blocks& blocks) {
   if (!blocks.block) return;
   mxFree(blocks.block[0].starts);
@@ -66,67 +74,37 @@ void free_index_blocks(row_blocks& blocks) {
 }
 
 void free_row_index(row_index& index) {
-  mxFree(index.squares);
+  mxFree(index.norms);
   mxFree(index.values);
   mxFree(index.cols);
   mxFree(index.starts);
   index = row_index{};
 }
 
-namespace {
-
-// Squared distances through the index: the rows of the whole index in
-// ascending order, each column's terms added to its sum as its row comes, so
-// every sum takes the terms of its pair in the order of the full formula.  A
-// row where x_i is zero adds (0 - y)^2 to the columns listed in it; a row of
-// x_i adds (x - y)^2 to those and (x - 0)^2 to every other column.  `kept`
-// holds n_b doubles.
-void distance_column(const row_index& index, const sparse_column& x, long n_b, double* sums, double* kept) {
-  mwIndex p = 0;
-  // The entries up to `stop`, of rows where x_i is zero.
-  auto zero_rows_to = [&](mwIndex stop) {
-    for (; p < stop; ++p) sums[index.cols[p]] += index.squares[p];
-  };
-  for (mwIndex t = x.first; t < x.end; ++t) {
-    const mwIndex r = x.rows[t];
-    zero_rows_to(index.starts[r * index.stride]);
-    // Every column gets (x - 0)^2, then those listed in row r get their sum
-    // from before it plus (x - y)^2 instead.
-    const mwIndex stop = index.starts[(r + 1) * index.stride];
-    for (mwIndex q = p; q < stop; ++q) kept[q - p] = sums[index.cols[q]];
-    const double xv = x.values[t], x2 = (xv - 0.0) * (xv - 0.0);
-#pragma omp simd
-    for (long j = 0; j < n_b; ++j) sums[j] += x2;
-    for (mwIndex q = p; q < stop; ++q) {
-      const double d = xv - index.values[q];
-      sums[index.cols[q]] = kept[q - p] + d * d;
-    }
-    p = stop;
-  }
-  zero_rows_to(index.starts[index.rows * index.stride]);
-}
-
-}  // namespace
-
-void sparse_kernel_column(const kernel_spec& k, const row_index& index, long i, long n_b, double* sums, double* out) {
-  if (!index.starts) {
-    for (long j = 0; j < n_b; ++j) out[j] = kernel_value(k, pair_sum_of(k, i, index.first + j));
+void sparse_sum_column(const kernel_spec& k, const row_index& index, long i, long n_b, double* sums) {
+  if (!index.starts || (sums_distance(k) && !distances_from_dots(k))) {
+    for (long j = 0; j < n_b; ++j) sums[j] = pair_sum_of(k, i, index.first + j);
     return;
   }
+  // Every column of b gets the products of its rows shared with x_i, in
+  // ascending rows, added to 0: the terms the full sum does not skip as zero.
   for (long j = 0; j < n_b; ++j) sums[j] = 0.0;
-  const sparse_columns& a = *k.sparse_a;
-  if (sums_distance(k)) {
-    distance_column(index, column_of(a, i), n_b, sums, out);  // out: scratch until the values
-  } else {
-    // Every column of b gets the products of its rows shared with x_i, in
-    // ascending rows, added to 0: the terms the full sum does not skip as zero.
-    for (mwIndex t = a.starts[i]; t < a.starts[i + 1]; ++t) {
-      const double x = a.values[t];
-      const mwIndex r = a.rows[t];
-      const mwIndex stop = index.starts[(r + 1) * index.stride];
-      for (mwIndex p = index.starts[r * index.stride]; p < stop; ++p) sums[index.cols[p]] += x * index.values[p];
-    }
+  const sparse_column x = column_of(*k.sparse_a, i);
+  for (mwIndex t = x.first; t < x.end; ++t) {
+    const double v = x.values[t];
+    const mwIndex r = x.rows[t];
+    const mwIndex stop = index.starts[(r + 1) * index.stride];
+    for (mwIndex p = index.starts[r * index.stride]; p < stop; ++p) sums[index.cols[p]] += v * index.values[p];
   }
+  if (!sums_distance(k)) return;
+  const double x_norm = squared_norm(x);
+  const sparse_columns& b = *k.sparse_b;
+  for (long j = 0; j < n_b; ++j)
+    sums[j] = squared_distance(x, x_norm, column_of(b, index.first + j), index.norms[j], sums[j]);
+}
+
+void sparse_kernel_column(const kernel_spec& k, const row_index& index, long i, long n_b, double* sums, double* out) {
+  sparse_sum_column(k, index, i, n_b, sums);
   for (long j = 0; j < n_b; ++j) out[j] = kernel_value(k, sums[j]);
 }
 

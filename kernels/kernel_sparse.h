@@ -1,8 +1,8 @@
 // Kernel values of sparse data: per pair in time proportional to the pair's
-// non-zeros, with the bits of the same pair in full storage.  Between two
-// sparse sets a column's values against the whole set go through an index of
-// that set by row: dot products cost the products that are not zero, squared
-// distances one pass over the index plus one over the set per row of the column.
+// non-zeros.  Between two sparse sets a column's values against the whole set
+// go through an index of that set by row, so that a column costs the products
+// of the rows it shares with each example; squared distances come from those
+// dot products and the squared norms (squared_distance in sparse.h).
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,7 @@ struct row_index {
   mwIndex* starts;
   uint32_t* cols;
   double* values;
-  double* squares;  // squared distances: (0 - value)^2
+  double* norms;    // squared distances: ||y||^2 of each column
 };
 
 // The index of columns first .. end - 1 of set b of k when both sets are
@@ -42,9 +42,16 @@ struct row_blocks {
 row_blocks index_blocks(const kernel_spec& k, long n_b, long min_width, long most);
 void free_index_blocks(row_blocks& blocks);
 
-// out[j] = k(x_i, y_(first + j)) for j < n_b, the columns of the index: x_i
-// column i of set a, y those of set b.
-// `sums` holds n_b doubles of the caller's (one per thread).
+// The most bytes that index_blocks takes for n_b columns of set b.
+double index_blocks_bytes(const kernel_spec& k, long n_b);
+
+// sums[j] = the pair sum of x_i and y_(first + j) for j < n_b, the columns of
+// the index (x_i column i of set a, y those of set b), with the bits of
+// pair_sum_of.
+void sparse_sum_column(const kernel_spec& k, const row_index& index, long i, long n_b, double* sums);
+
+// out[j] = k(x_i, y_(first + j)) for j < n_b.  `sums` holds n_b doubles of the
+// caller's (one per thread).
 void sparse_kernel_column(const kernel_spec& k, const row_index& index, long i, long n_b, double* sums, double* out);
 
 // The same as a value with a and b exchanged, for the columns of a against one

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "args.h"
+#include "kernel_sparse.h"
 #include "lanes.h"
 #include "sparse.h"
 #include "mex.h"
@@ -101,6 +102,8 @@ struct vote_job {
   const double* train;
   const sparse_columns* sparse_query;  // or null
   const sparse_columns* sparse_train;
+  const kernel_spec* both_sparse;  // both sets sparse: squared distances through
+  const row_index* index;          // this index of the training set
   const double* packed;  // train in lanes, or null
   const double* labels;
   double* dist;          // n per thread
@@ -116,7 +119,10 @@ struct vote_job {
     double* my_dist = dist + thread_index() * n;
     int64_t* my_neighbour = neighbour + thread_index() * K;
     const double* q = query ? query + j * d : nullptr;  // null for sparse queries
-    if (sparse_query || sparse_train) {
+    if (both_sparse) {
+      sparse_sum_column(*both_sparse, *index, j, static_cast<long>(n), my_dist);
+      for (size_t k = 0; k < n; ++k) my_dist[k] = distance_of(my_dist[k]);
+    } else if (sparse_query || sparse_train) {
       for (size_t k = 0; k < n; ++k)
         my_dist[k] = distance_of(sparse_distance(sparse_query, query, j, sparse_train, train, k, d));
     } else if (packed) {
@@ -190,9 +196,19 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (packed) pack_lanes(packed, train, d, n);
   }
 
-  run_pieces(vote_job{sparse[0] ? nullptr : query, sparse[1] ? nullptr : train, sparse[0], sparse[1], packed, labels, dist, neighbour, mxGetPr(plhs[0]), d, n, K, mxGetNaN()},
+  // Two sparse sets of more than a few rows: ||q||^2 + ||t||^2 - 2 q.t over
+  // the rows they share, the dot products through an index of the training
+  // vectors by row.
+  const kernel_spec both{kernel_type::rbf, nullptr, nullptr, nullptr, static_cast<long>(d), sparse[0], sparse[1]};
+  const bool dots = distances_from_dots(both);
+  row_index index = dots ? index_for_columns(both, static_cast<long>(n)) : row_index{};
+
+  run_pieces(vote_job{sparse[0] ? nullptr : query, sparse[1] ? nullptr : train, sparse[0], sparse[1],
+                      dots ? &both : nullptr, &index, packed, labels, dist, neighbour,
+                      mxGetPr(plhs[0]), d, n, K, mxGetNaN()},
              static_cast<long>(m), threads);
 
+  free_row_index(index);
   if (packed) mxFree(packed);
   mxFree(neighbour);
   mxFree(dist);

@@ -49,23 +49,32 @@ struct column_job {
 // lane block holding `from` is computed whole; positions before `from` in it
 // are written too, with their own values, so callers pass storage that holds
 // them (a slot or a full-length column).
-// Sparse data: every example's value at once through the index, the blocks
-// over the cores, or pair by pair where few positions make that cheaper
-// (squared distances; a merge step costs about three index steps).
+// Sparse data: every example's pair sum at once through the index, the blocks
+// over the cores, or pair by pair where few positions make that cheaper; the
+// kernel values of the positions asked for only.
 void compute_sparse_column(column_cache& c, long e, long from, long to, double* out) {
   const sparse_columns& s = *c.kernel.sparse_a;
   const double nnz = static_cast<double>(s.starts[c.examples]), own = static_cast<double>(s.starts[e + 1] - s.starts[e]);
-  const double index_work = sums_distance(c.kernel) ? nnz + own * c.examples : 0.0;
-  if (c.blocks.block && index_work <= 3.0 * (to - from) * (own + nnz / c.examples)) {
-    const int threads = threads_for(index_work + c.examples, c.blocks.count);
+  if (c.blocks.block) {
+    // The index costs the lists of x_e's rows and a pass over the examples; a
+    // pair costs about three steps over both columns.
+    double index_work = 2.0 * c.examples;
+    for (mwIndex t = s.starts[e]; t < s.starts[e + 1]; ++t)
+      for (long b = 0; b < c.blocks.count; ++b) {
+        const row_index& block = c.blocks.block[b];
+        index_work += static_cast<double>(block.starts[(s.rows[t] + 1) * block.stride] - block.starts[s.rows[t] * block.stride]);
+      }
+    if (index_work <= 3.0 * (to - from) * (own + nnz / c.examples)) {
+      const int threads = threads_for(index_work, c.blocks.count);
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 1) if (threads > 1)
-    for (long b = 0; b < c.blocks.count; ++b) {
-      const row_index& block = c.blocks.block[b];
-      sparse_kernel_column(c.kernel, block, e, block.columns, c.sums + block.first, c.by_example + block.first);
+      for (long b = 0; b < c.blocks.count; ++b) {
+        const row_index& block = c.blocks.block[b];
+        sparse_sum_column(c.kernel, block, e, block.columns, c.sums + block.first);
+      }
+      for (long t = from; t < to; ++t) out[t] = kernel_value(c.kernel, c.sums[c.example_at[t]]);
+      c.values_computed += to - from;  // the count of full data, whatever the index costs
+      return;
     }
-    for (long t = from; t < to; ++t) out[t] = c.by_example[c.example_at[t]];
-    c.values_computed += to - from;  // the count of full data, whatever the index costs
-    return;
   }
   const int threads = threads_for(static_cast<double>(to - from) * 64, to - from);
 #pragma omp parallel for num_threads(threads) schedule(static) if (threads > 1)
@@ -202,6 +211,12 @@ long take_slot(column_cache& c) {
 
 double column_cache_limit() { return cache_limit_from("DUALTRAIN_CACHE_MB"); }
 
+double column_cache_scratch_bytes(const kernel_spec& kernel, long examples, long positions) {
+  const double data = has_sparse(kernel) ? index_blocks_bytes(kernel, examples) + 8.0 * examples
+                                         : 8.0 * kernel.dim * round_to_lanes(positions);
+  return data + 48.0 * examples + 32.0 * positions;
+}
+
 void column_cache_open(column_cache& c, const kernel_spec& kernel, long examples, long positions, long* example_at,
                        double budget_bytes) {
   c = column_cache{};
@@ -212,7 +227,6 @@ void column_cache_open(column_cache& c, const kernel_spec& kernel, long examples
   if (has_sparse(kernel)) {
     c.blocks = index_blocks(kernel, examples, 1024, 4);  // blocks for up to four cores
     c.sums = take_scratch<double>(examples);
-    c.by_example = take_scratch<double>(examples);
   } else {
     c.packed = take_scratch<double>(static_cast<size_t>(round_to_lanes(positions)) * dim);
     prefer_huge_pages(c.packed, static_cast<size_t>(round_to_lanes(positions)) * dim * sizeof(double));
@@ -253,7 +267,6 @@ void column_cache_close(column_cache& c) {
   mxFree(c.length);
   mxFree(c.column);
   mxFree(c.packed);
-  mxFree(c.by_example);
   mxFree(c.sums);
   free_index_blocks(c.blocks);
   c = column_cache{};

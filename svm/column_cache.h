@@ -17,8 +17,7 @@ struct column_cache {
   long* example_at;        // example of each position (the solver's array, swapped here)
   double* packed;          // full data: the examples of the positions in lane blocks
   row_blocks blocks;       // sparse data: the examples by row
-  double* sums;            // sparse data: scratch by example
-  double* by_example;
+  double* sums;            // sparse data: pair sums by example
 
   // Cached columns, by example: values for positions 0 .. length - 1.
   double** column;
@@ -46,6 +45,10 @@ struct column_cache {
 // Bytes a cache may take: DUALTRAIN_CACHE_MB megabytes when that holds a number
 // >= 0 (0 turns the cache off), else 256 megabytes.
 double column_cache_limit();
+
+// The bytes a cache over these examples and positions takes besides its
+// columns.
+double column_cache_scratch_bytes(const kernel_spec& kernel, long examples, long positions);
 
 // A cache over `positions` variables whose examples are example_at (kept by the
 // caller, which must change it only through column_swap), with at most

@@ -302,14 +302,11 @@ long long dual_iteration_limit(long n) { return 100LL * n > 10000000 ? 100LL * n
 
 dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
   const long n = problem.n;
-  // What the call holds besides the cache: about twenty values per variable
-  // and ten per example, the examples in lanes (full data) or indexed by row
-  // (sparse data: 20 bytes an entry, row starts of up to 16 bytes an entry or
-  // one row's worth).  The cache takes at most half of what is left.
-  const kernel_spec& k = problem.kernel;
-  const sparse_columns* sparse = k.sparse_a ? k.sparse_a : k.sparse_b;
+  // What the call holds besides the cached columns: about twenty values per
+  // variable and ten per example, and the cache's own scratch.  The columns
+  // take at most half of what is left.
   const double scratch = 168.0 * n + 80.0 * problem.examples +
-                         (sparse ? 36.0 * sparse->starts[problem.examples] + 8.0 * (k.dim + 1) : 8.0 * k.dim * (n + lanes));
+                         column_cache_scratch_bytes(problem.kernel, problem.examples, n);
   require_room(scratch);
   const double room = available_bytes() - scratch;
   const double cache_bytes = problem.cache_bytes < room / 2 ? problem.cache_bytes : room > 0 ? room / 2 : 0;

@@ -1,10 +1,14 @@
 // Sparse data through every plug-in that takes it: the results and counts of
 // the same call on the full matrix, bit for bit, under every thread count and
-// vector unit; and the sparse arguments that are refused.
+// vector unit; squared distances between two sparse sets (rbf, neighvote) come
+// from dot products instead, within their bound of the full call's and with
+// the same bits under every setting; and the sparse arguments that are refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -40,6 +44,20 @@ std::vector<std::vector<double>> results(const std::string& plugin, int nlhs, co
   return v;
 }
 
+// Results that differ from the full call's by the rounding of sums only: each
+// within 1e-9 of the largest magnitude of its result, counts equal.
+bool close(const std::vector<std::vector<double>>& a, const std::vector<std::vector<double>>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k) {
+    if (a[k].size() != b[k].size()) return false;
+    double scale = 1e-300;
+    for (double v : b[k]) scale = std::max(scale, std::fabs(v));
+    for (size_t i = 0; i < a[k].size(); ++i)
+      if (!(std::fabs(a[k][i] - b[k][i]) <= 1e-9 * scale)) return false;
+  }
+  return true;
+}
+
 bool same_bits(const std::vector<std::vector<double>>& a, const std::vector<std::vector<double>>& b) {
   if (a.size() != b.size()) return false;
   for (size_t k = 0; k < a.size(); ++k)
@@ -69,22 +87,25 @@ TEST(SparseData, EveryPluginGivesTheBitsOfTheFullCall) {
     for (int k = 0; k < 4; ++k) {
       const Array id = host::text(kernels[k]), arg = host::row(args[k]);
       // plug-in, results, the call on sparse arguments and on full ones
+      // plug-in, results, whether all its data is sparse, the call on sparse
+      // arguments and on full ones
       const struct {
         const char* plugin;
         int nlhs;
+        bool all_sparse;
         Args sparse, full;
       } calls[] = {
-          {"kernel", 1, {As, id, arg}, {Af, id, arg}},
-          {"kernel", 1, {As, Bf, id, arg}, {Af, Bf, id, arg}},
-          {"kernel", 1, {Af, Bs, id, arg}, {Af, Bf, id, arg}},
-          {"kernel", 1, {As, Bs, id, arg}, {Af, Bf, id, arg}},
-          {"featmap", 1, {As, Alpha, b2, Bs, id, arg}, {Af, Alpha, b2, Bf, id, arg}},
-          {"selfsim", 1, {As, id, arg}, {Af, id, arg}},
-          {"neighvote", 1, {Bs, As, I, K}, {Bf, Af, I, K}},
-          {"seqtrain", 6, {As, I, id, arg, C}, {Af, I, id, arg, C}},
-          {"dualtrain", 6, {As, I, id, arg, C}, {Af, I, id, arg, C}},
-          {"regtrain", 4, {As, z, id, arg, C, host::scalar(0.1)}, {Af, z, id, arg, C, host::scalar(0.1)}},
-          {"novtrain", 4, {As, id, arg, host::scalar(0.4)}, {Af, id, arg, host::scalar(0.4)}},
+          {"kernel", 1, true, {As, id, arg}, {Af, id, arg}},
+          {"kernel", 1, false, {As, Bf, id, arg}, {Af, Bf, id, arg}},
+          {"kernel", 1, false, {Af, Bs, id, arg}, {Af, Bf, id, arg}},
+          {"kernel", 1, true, {As, Bs, id, arg}, {Af, Bf, id, arg}},
+          {"featmap", 1, true, {As, Alpha, b2, Bs, id, arg}, {Af, Alpha, b2, Bf, id, arg}},
+          {"selfsim", 1, true, {As, id, arg}, {Af, id, arg}},
+          {"neighvote", 1, true, {Bs, As, I, K}, {Bf, Af, I, K}},
+          {"seqtrain", 6, true, {As, I, id, arg, C}, {Af, I, id, arg, C}},
+          {"dualtrain", 6, true, {As, I, id, arg, C}, {Af, I, id, arg, C}},
+          {"regtrain", 4, true, {As, z, id, arg, C, host::scalar(0.1)}, {Af, z, id, arg, C, host::scalar(0.1)}},
+          {"novtrain", 4, true, {As, id, arg, host::scalar(0.4)}, {Af, id, arg, host::scalar(0.4)}},
       };
       for (const auto& c : calls) {
         if (std::string(c.plugin) == "neighvote" && k > 0) continue;  // neighvote has no kernel
@@ -95,13 +116,18 @@ TEST(SparseData, EveryPluginGivesTheBitsOfTheFullCall) {
         SCOPED_TRACE(std::string(c.plugin) + " " + kernels[k] + " d=" + std::to_string(sh.d) +
                      " n=" + std::to_string(sh.n) + " density " + std::to_string(sh.density));
         std::srand(1);  // seqtrain's sweep starts
-        const auto want = results(c.plugin, c.nlhs, c.full);
-        const bool thorough = sh.density == 0.15;  // every setting on one shape: threads share those calls
-        if (!thorough) {
-          std::srand(1);
-          ASSERT_TRUE(same_bits(results(c.plugin, c.nlhs, c.sparse), want));
-          continue;
-        }
+        const auto full = results(c.plugin, c.nlhs, c.full);
+        std::srand(1);
+        const auto want = results(c.plugin, c.nlhs, c.sparse);
+        // Sparse distances: the trainers may take another path to their
+        // tolerance (their objectives are checked below).
+        const bool distances = c.all_sparse && sh.d > 16 && (k == 2 || std::string(c.plugin) == "neighvote");
+        const bool trainer = std::string(c.plugin).find("train") != std::string::npos;
+        if (!distances)
+          ASSERT_TRUE(same_bits(want, full));
+        else if (!trainer)
+          ASSERT_TRUE(close(want, full));
+        if (sh.density != 0.15) continue;  // every setting on one shape: threads share those calls
         for (const auto& got : under_every_setting([&] {
                std::srand(1);
                return results(c.plugin, c.nlhs, c.sparse);
@@ -109,6 +135,104 @@ TEST(SparseData, EveryPluginGivesTheBitsOfTheFullCall) {
           ASSERT_TRUE(same_bits(got, want));
       }
     }
+  }
+}
+
+// ||x - y||^2 between two sparse sets of more than 16 rows is ||x||^2 +
+// ||y||^2 - 2 x.y over the shared rows: within (m + 2) units of rounding times ||x||^2 + ||y||^2 (m
+// the larger count of non-zeros) of the exact value, read back from rbf
+// kernel values, over densities, scales and rows of mixed magnitude; a column
+// met again gives exactly 0.
+TEST(SparseData, SquaredDistancesOfTwoSparseSetsStayWithinTheirBound) {
+  const long d = 60, n = 25;
+  const long double u = std::ldexp(1.0L, -53);
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> uniform(-3, 3);
+  for (double density : {0.03, 0.3, 0.95})
+    for (double scale : {1e-3, 1.0, 1e4, 0.0}) {  // 0: each row its own magnitude
+      std::vector<double> row_scale(d);
+      for (double& r : row_scale) r = scale > 0 ? scale : std::pow(10.0, uniform(random));
+      auto a = sparse_values(d, n, density, 11), b = sparse_values(d, n + 3, density, 12);
+      for (long j = 0; j < n; ++j)
+        for (long i = 0; i < d; ++i) a[i + j * d] *= row_scale[i];
+      for (long j = 0; j < n + 3; ++j)
+        for (long i = 0; i < d; ++i) b[i + j * d] *= row_scale[i];
+      for (long i = 0; i < d; ++i) b[i + (n + 2) * d] = a[i + 5 * d];                    // met again
+      for (long i = 0; i < d; ++i) b[i + (n + 1) * d] = a[i + 6 * d] * (1 + 1e-9 * (i % 3));  // nearly
+      std::vector<long double> exact(n * (n + 3)), norms(n * (n + 3));
+      std::vector<long> count(n * (n + 3));
+      long double mean = 0;
+      for (long j = 0; j < n + 3; ++j)
+        for (long i = 0; i < n; ++i) {
+          long double s = 0, nx = 0, ny = 0;
+          long cx = 0, cy = 0;
+          for (long r = 0; r < d; ++r) {
+            const long double x = a[r + i * d], y = b[r + j * d];
+            s += (x - y) * (x - y), nx += x * x, ny += y * y, cx += x != 0, cy += y != 0;
+          }
+          exact[i + j * n] = s, norms[i + j * n] = nx + ny, count[i + j * n] = std::max(cx, cy);
+          mean += s / (n * (n + 3));
+        }
+      const double width = std::sqrt(static_cast<double>(mean) / 2);
+      const auto K = host::values(
+          host::call("kernel", 1, {host::sparse_matrix(d, n, a), host::sparse_matrix(d, n + 3, b), host::text("rbf"),
+                                   host::scalar(width)})
+              .out[0]);
+      ASSERT_EQ(K.size(), exact.size());
+      for (size_t p = 0; p < K.size(); ++p) {
+        SCOPED_TRACE("density " + std::to_string(density) + " scale " + std::to_string(scale) + " at " +
+                     std::to_string(p));
+        const long double w2 = static_cast<long double>(width) * width;
+        const long double got = -2 * w2 * std::log(static_cast<long double>(K[p]));
+        const long double bound = (count[p] + 2) * u * norms[p] + 4 * u * exact[p] + 8 * u * w2;
+        ASSERT_LE(std::fabs(got - exact[p]), bound);
+      }
+      ASSERT_EQ(K[5 + (n + 2) * n], 1.0);
+    }
+}
+
+// The trainers on sparse distances solve the full call's problem: to a tight
+// tolerance both reach the same objective, computed here from the full kernel
+// matrix.
+TEST(SparseData, TrainersOnSparseDistancesReachTheFullCallsObjective) {
+  const long d = 30, n = 300;
+  const auto x = sparse_values(d, n, 0.1, 5);
+  const Array Xs = host::sparse_matrix(d, n, x), Xf = host::real(d, n, x), rbf = host::text("rbf");
+  const Array width = host::scalar(1.3), C = host::scalar(3), tol = host::scalar(1e-7);
+  const auto K = host::values(host::call("kernel", 1, {Xf, rbf, width}).out[0]);
+  std::vector<double> labels(n), y(n), z(n);
+  for (long j = 0; j < n; ++j) labels[j] = 1 + (j % 3 == 0), y[j] = 3 - 2 * labels[j], z[j] = std::sin(0.1 * j);
+  auto quadratic = [&](const std::vector<double>& v) {
+    double sum = 0;
+    for (long i = 0; i < n; ++i)
+      for (long j = 0; j < n; ++j) sum += v[i] * v[j] * K[i + j * n];
+    return 0.5 * sum;
+  };
+  // The objective of each trainer's multipliers (first result).
+  const struct {
+    const char* plugin;
+    std::function<Args(const Array&)> args;
+    std::function<double(const std::vector<double>&)> objective;
+  } trainers[] = {
+      {"dualtrain", [&](const Array& X) { return Args{X, host::row(labels), rbf, width, C, host::scalar(1e-3), tol}; },
+       [&](const std::vector<double>& a) {
+         std::vector<double> ay(n);
+         double sum = 0;
+         for (long i = 0; i < n; ++i) ay[i] = a[i] * y[i], sum += a[i];
+         return quadratic(ay) - sum;
+       }},
+      {"regtrain", [&](const Array& X) { return Args{X, host::row(z), rbf, width, C, host::scalar(0.1), tol}; },
+       [&](const std::vector<double>& beta) {
+         double sum = 0;
+         for (long i = 0; i < n; ++i) sum += 0.1 * std::fabs(beta[i]) - z[i] * beta[i];
+         return quadratic(beta) + sum;
+       }},
+      {"novtrain", [&](const Array& X) { return Args{X, rbf, width, host::scalar(0.3), tol}; }, quadratic},
+  };
+  for (const auto& t : trainers) {
+    const auto sparse = results(t.plugin, 1, t.args(Xs)), full = results(t.plugin, 1, t.args(Xf));
+    ASSERT_TRUE(!sparse.empty() && !full.empty());
+    EXPECT_NEAR(t.objective(sparse[0]), t.objective(full[0]), 1e-9 * std::fabs(t.objective(full[0]))) << t.plugin;
   }
 }
 

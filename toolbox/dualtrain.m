@@ -59,9 +59,11 @@
 %   optima compare with other solvers at the same tolerance.
 %
 %   X may be sparse (a real sparse double matrix): every result, kercnt
-%   included, is that of the call on full(X), a kernel value costing the
-%   pair's non-zeros (dot products of a column through an index of X by
-%   row); its non-zeros must be finite.
+%   included, is that of the call on full(X) (for 'rbf' on more than 16 rows the
+%   kernel values come from dot products, within the bound help kernel
+%   states, and the run may take another path to its tolerance), a kernel
+%   value costing the pair's non-zeros (dot products of a column through an
+%   index of X by row); its non-zeros must be finite.
 %
 %   Kernel columns are kept in a cache of at most 256 MB for the length of one
 %   call (taken as needed, backed by huge pages); DUALTRAIN_CACHE_MB sets

@@ -24,8 +24,10 @@
 %     Y        p x n; exactly one result is returned.
 %
 %   Data and vectors may be sparse (not Alpha): Y has the bits of the call on
-%   full(data) and full(vectors), a pair costing its non-zeros, and no sparse
-%   argument is expanded; the non-zeros must be finite.
+%   full(data) and full(vectors) (but for 'rbf' between two sparse sets of
+%   more than 16 rows, whose distances come from dot products within the
+%   bound that help kernel states), a pair costing its non-zeros, and no
+%   sparse argument is expanded; the non-zeros must be finite.
 %
 %   The work of one call is shared over all cores (OpenMP); to limit it, set
 %   OMP_NUM_THREADS before starting Octave (OMP_NUM_THREADS=1 when running many

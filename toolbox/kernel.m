@@ -28,8 +28,14 @@
 %
 %   Data may be sparse (a real sparse double matrix, examples as columns):
 %   the result has the bits of the call on full(data), for every kernel and
-%   any mix of sparse and full arguments; a pair costs time in proportion to
-%   its non-zeros, and no sparse argument is expanded.  Its non-zeros must be
+%   any mix of sparse and full arguments, but one: 'rbf' between two sparse
+%   sets of more than 16 rows takes ||x - y||^2 as ||x||^2 + ||y||^2 - 2 x'y
+%   over the rows x and y share (clamped at 0), which is many times faster.
+%   Its error is then at most (m + 2) units of rounding (2^-53) times
+%   ||x||^2 + ||y||^2, m the larger count of non-zeros of the two, and its
+%   bits do not depend on the thread count or the processor's vector unit.
+%   A pair costs time in proportion to its non-zeros (rbf: to the rows it
+%   shares), and no sparse argument is expanded.  Its non-zeros must be
 %   finite.
 %
 %   The work of one call is shared over all cores (OpenMP); to limit it, set

@@ -14,7 +14,8 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %     X       d x n training data, one example per column (n x d, one a row,
 %             with 'ObservationsIn', 'rows'), finite values; full or sparse
 %             (the model then keeps its support vectors sparse, and training
-%             gives the bits of full(X)).
+%             gives the bits of full(X), but for rbf on more than 16 rows:
+%             see help kernel).
 %     labels  n labels of any kind: finite real numbers, logical values, a
 %             char matrix (one label a row), a cell array of strings, a string
 %             array or a categorical array (MATLAB); the m distinct values are

@@ -17,7 +17,10 @@
 %             chosen; a query with no neighbour at all gets NaN.
 %
 %   Query and training data may be sparse, each or both: the labels are those
-%   of the call on full data, a distance costing the pair's non-zeros; the
+%   of the call on full data, a distance costing the pair's non-zeros.  Both
+%   sparse with more than 16 rows: the squared distance is ||q||^2 + ||t||^2 -
+%   2 q't over the shared rows, within the bound that help kernel states, so
+%   a near tie may go another way than on full data; the
 %   non-zeros must be finite ("Sparse query data must not contain NaN or
 %   Inf.", "Sparse training data must not contain NaN or Inf.").
 %

@@ -34,7 +34,9 @@
 %   without meeting tol.".
 %
 %   X may be sparse: the results are those of the call on full(X), bit for
-%   bit; its non-zeros must be finite.
+%   bit (for 'rbf' on more than 16 rows the
+%   kernel values come from dot products, within the bound help kernel
+%   states, and the run may take another path to its tolerance); its non-zeros must be finite.
 %
 %   Messages: "Not enough input arguments.", "Too many input arguments.",
 %   "Input X must be a real matrix.", "Improper kernel identifier.",

@@ -33,8 +33,10 @@
 %   run repeats exactly, also in another process.
 %
 %   X may be sparse (a real sparse double matrix): Alpha, bias and every
-%   count are those of the call on full(X), a kernel value costing the pair's
-%   non-zeros; its non-zeros must be finite.
+%   count are those of the call on full(X) (for 'rbf' on more than 16 rows the
+%   kernel values come from dot products, within the bound help kernel
+%   states, and the run may take another path to its tolerance), a kernel value
+%   costing the pair's non-zeros; its non-zeros must be finite.
 %
 %   Kernel rows are kept in a cache of at most 256 MB for the length of one
 %   call (taken as needed); SEQTRAIN_CACHE_MB sets another limit, 0 turns it

@@ -81,10 +81,12 @@ function [X, labels, qid, classes] = kmread(file, varargin)
     head = [text(tok_start(q)); text(tok_start(q) + 1); text(tok_start(q) + 2); text(tok_start(q) + 3)]';
     is_qid(q) = all(head == repmat('qid:', numel(q), 1), 2)';
   end
-  if any(first & has_colon)
+  % A multi-label line may have no label at all.
+  if isempty(opts.multilabel) && any(first & has_colon)
     fail(file, tok_line(find(first & has_colon, 1)), 'has no label before its features');
   end
-  feat = ~first & ~is_qid;
+  label_tok = first & ~has_colon;
+  feat = ~label_tok & ~is_qid;
   if any(feat & ~has_colon)
     fail(file, tok_line(find(feat & ~has_colon, 1)), 'has a feature that is not index:value');
   end
@@ -99,7 +101,9 @@ function [X, labels, qid, classes] = kmread(file, varargin)
     labels = reshape(labels, n, 1);
     classes = unique(labels);
   else
-    labels = read_multilabels(file, text, tok_start(first), tok_end(first), ex_lines);
+    labels = repmat({zeros(1, 0)}, n, 1);
+    labels(example(label_tok)) = read_multilabels(file, text, tok_start(label_tok), tok_end(label_tok), ...
+                                                  tok_line(label_tok));
     classes = unique([labels{:}]);
     classes = classes(:);
   end

@@ -86,7 +86,10 @@ function kmwrite(file, X, labels, varargin)
   i = i - zero_based;
   % One text piece per example: label, pairs, newline.
   counts = accumarray(j, 1, [n, 1]);
-  pairs = sprintf(' %d:%.17g', [i(:)'; v(:)']);
+  pairs = '';
+  if ~isempty(v)
+    pairs = sprintf(' %d:%.17g', [i(:)'; v(:)']);
+  end
   % Split the pairs' text at its spaces into the examples' pieces.
   spaces = find(pairs == ' ');
   bounds = [0; cumsum(counts)];

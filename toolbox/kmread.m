@@ -146,14 +146,14 @@ function [X, labels, qid, classes] = kmread(file, varargin)
     zero_based = any(index == 0);
   end
   if zero_based
-    rows = index + 1;
+    row_index = index + 1;
   else
     if any(index == 0)
       fail(file, feat_lines(find(index == 0, 1)), 'has feature index 0 in a one-based file');
     end
-    rows = index;
+    row_index = index;
   end
-  d = max([0, rows]);
+  d = max([0, row_index]);
   if ~isempty(opts.numfeatures)
     if opts.numfeatures < d
       error('kernelbox:kmread', 'kmread: %s has feature %d, more than NumFeatures (%d)', ...
@@ -161,7 +161,7 @@ function [X, labels, qid, classes] = kmread(file, varargin)
     end
     d = opts.numfeatures;
   end
-  X = sparse(rows, cols, value, d, n);
+  X = sparse(row_index, cols, value, d, n);
   if strcmp(opts.multilabel, 'logical')
     member = false(n, numel(classes));
     for k = 1:n
@@ -169,13 +169,13 @@ function [X, labels, qid, classes] = kmread(file, varargin)
     end
     labels = member;
   end
-  if opts.rows
+  if opts.by_rows
     X = X';
   end
 end
 
 function opts = read_options(args)
-  opts = struct('zerobased', 'auto', 'numfeatures', [], 'rows', false, 'multilabel', '');
+  opts = struct('zerobased', 'auto', 'numfeatures', [], 'by_rows', false, 'multilabel', '');
   if mod(numel(args), 2) ~= 0
     error('kernelbox:kmread', 'kmread: options come in name/value pairs');
   end
@@ -210,9 +210,9 @@ function opts = read_options(args)
         end
       case 'observationsin'
         if ischar(value) && any(strcmpi(value, {'columns', 'rows'}))
-          opts.rows = strcmpi(value, 'rows');
+          opts.by_rows = strcmpi(value, 'rows');
         elseif isempty(value)
-          opts.rows = false;
+          opts.by_rows = false;
         else
           error('kernelbox:kmread', 'kmread: ObservationsIn must be ''columns'' or ''rows''');
         end

@@ -24,7 +24,7 @@ function kmwrite(file, X, labels, varargin)
 %   See also kmread.
 
   zero_based = false;
-  rows = false;
+  by_rows = false;
   if mod(numel(varargin), 2) ~= 0
     error('kernelbox:kmwrite', 'kmwrite: options come in name/value pairs');
   end
@@ -49,7 +49,7 @@ function kmwrite(file, X, labels, varargin)
         end
       case 'observationsin'
         if ischar(value) && any(strcmpi(value, {'columns', 'rows'}))
-          rows = strcmpi(value, 'rows');
+          by_rows = strcmpi(value, 'rows');
         elseif ~isempty(value)
           error('kernelbox:kmwrite', 'kmwrite: ObservationsIn must be ''columns'' or ''rows''');
         end
@@ -60,7 +60,7 @@ function kmwrite(file, X, labels, varargin)
   if ~(isnumeric(X) || islogical(X)) || ~ismatrix(X) || ~isreal(X)
     error('kernelbox:kmwrite', 'kmwrite: X must be a real matrix');
   end
-  if rows
+  if by_rows
     X = X';
   end
   n = size(X, 2);

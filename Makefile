@@ -20,7 +20,11 @@ QUIET_EXIT := 2> >(grep -v 'ignoring const execution_exception& while preparing 
 all: build
 
 deps:
-	scripts/install-deps
+	scripts/install-deps build
+
+# What one target needs (scripts/install-deps TARGET).
+deps-%:
+	scripts/install-deps $*
 
 build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -39,10 +43,10 @@ fuzz-build:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 
 # Every fuzzer for FUZZ_SECONDS from a fresh seed; prints inputs, coverage and findings.
-fuzz: deps fuzz-build
+fuzz: deps-fuzz fuzz-build
 	tests/fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)s 0
 
-test: deps
+test: deps-test
 	$(MAKE) asan
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) build
@@ -51,14 +55,14 @@ test: deps
 	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS) -L fuzz
 
 # Tables on the console, pictures as PNG files under $(BUILD)/demo.
-demo: deps build
+demo: deps-demo build
 	$(OCTAVE) --eval "addpath('$(BUILD)/octave'); kmdemo('data/breast_cancer.csv', '$(BUILD)/demo')" $(QUIET_EXIT)
 
 # The Octave package $(BUILD)/kernelbox-VERSION.tar.gz, for pkg install.
 package:
 	package/assemble $(BUILD)
 
-bench: deps build
+bench: deps-bench build
 	$(OCTAVE) --eval "addpath('$(BUILD)/octave'); addpath('bench'); run_benchmarks" $(QUIET_EXIT)
 
 clean:

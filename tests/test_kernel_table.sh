@@ -15,7 +15,7 @@ same() {  # same WHERE NAMES
   [ "$2" = "$table" ] || { echo "$1 lists '$2', the table '$table'" >&2; status=1; }
 }
 quoted() { grep -o "'[a-z0-9_]*'" | tr -d "'" | paste -sd' '; }
-same "toolbox/kmpredict.m (check)" "$(grep -m1 'strcmp(model.ker, {' toolbox/kmpredict.m | sed 's/.*strcmp(model.ker, {//; s/}.*//' | quoted)"
+same "toolbox/kmpredict.m (check)" "$(grep -m1 -E 'strcmpi?\(model.ker, \{' toolbox/kmpredict.m | sed -E 's/.*strcmpi?\(model.ker, \{//; s/\}.*//' | quoted)"
 same "toolbox/kmpredict.m (message)" "$(grep -m1 "error('kmpredict: model.ker must be" toolbox/kmpredict.m | sed 's/[^:]*: //' | sed "s/''/'/g" | quoted)"
 same "toolbox/kernel.m (help)" "$(sed -n '/ker     kernel identifier/,/arg     kernel argument/p' toolbox/kernel.m | grep -o "^%               '[a-z0-9_]*'" | quoted)"
 words=$(grep -A2 'const char\* const words\[\]' tests/fuzz/decoder.cpp | grep -o '"[a-z0-9_]*"' | tr -d '"' | paste -sd' ')

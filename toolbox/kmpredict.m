@@ -99,6 +99,10 @@ function [pred, dec, prob] = kmpredict(model, X, varargin)
     error('kmpredict: usage: [pred, dec, prob] = kmpredict(model, X)');
   end
   by_rows = read_orientation(varargin);
+  if isstruct(model) && isscalar(model) && isfield(model, 'kind') && strcmp(model.kind, 'linear')
+    [pred, dec, prob] = predict_linear(model, X, by_rows, nargout);
+    return;
+  end
   [type, m] = check_model(model);
   if ~isnumeric(X) || ~isa(X, 'double') || ~isreal(X) || isempty(X) || ~all(isfinite(nonzeros(X)))
     error('kmpredict: X must be a real double matrix with finite values.');
@@ -169,6 +173,52 @@ function [pred, dec, prob] = kmpredict(model, X, varargin)
     if nargout > 2
       prob = prob.';
     end
+  end
+end
+
+function [pred, dec, prob] = predict_linear(model, X, by_rows, count)
+  % A model of kmtrain's linear trainer: decision values w'x + bias, one row
+  % per class against the rest (one row for two classes, positive for the
+  % first); the class of the largest value.
+  prob = [];
+  if ~isnumeric(X) || ~isa(X, 'double') || ~isreal(X) || isempty(X) || ~all(isfinite(nonzeros(X)))
+    error('kmpredict: X must be a real double matrix with finite values.');
+  end
+  if by_rows
+    X = X.';
+  end
+  if size(X, 1) ~= model.dim
+    error('kmpredict: X must have %d rows, as the training data.', model.dim);
+  end
+  if isfield(model, 'scale')
+    if issparse(X) && ~any(model.shift)
+      X = spdiags(1 ./ model.scale(:), 0, model.dim, model.dim) * X;
+    else
+      X = (X - model.shift(:)) ./ model.scale(:);
+    end
+  end
+  if count > 2
+    if ~strcmp(model.loss, 'logistic')
+      error('kmpredict: the model has no probabilities: train it with kmtrain(..., ''probability'', true).');
+    end
+    [best, dec, prob] = kmpredict_linear(model, X);
+  else
+    [best, dec] = kmpredict_linear(model, X);
+  end
+  if size(dec, 1) == 1
+    dec = -dec;   % positive for the second class, as the pair machines'
+  end
+  if ischar(model.labels)
+    pred = model.labels(best, :);
+  else
+    pred = reshape(model.labels(best), 1, numel(best));
+  end
+  if by_rows
+    if ~ischar(pred)
+      pred = pred.';
+    end
+    dec = dec.';
+    prob = prob.';
   end
 end
 

@@ -43,7 +43,20 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %             trainings per pair).  Classification only.
 %     'solver', name  the two-class trainer: 'dualtrain' (the default, fast
 %             on large data) or 'seqtrain' (the documented step-by-step
-%             algorithm); both take the same arguments.  Classification only.
+%             algorithm); both take the same arguments.  Or 'linear': the
+%             linear kernel trained in the primal by widetrain (dual
+%             coordinate descent), one machine per class against the rest
+%             (one for two classes); with 'probability', true the logistic
+%             loss, whose sigmoid gives the probabilities.  For text and other
+%             sparse data of many features: on 200,000 tf-idf documents it
+%             trains in about a second where exact kernel machines take
+%             minutes.  Classification only.
+%     'approximation', name  'nystrom' (landmarks drawn from X) or 'fourier'
+%             (random Fourier features): the rbf kernel of width arg
+%             approximated by 'dimension' features (default 1000), on which
+%             the linear trainer runs.  For more examples than an exact
+%             machine can take (beyond some 50,000): cost and memory grow
+%             with n times the dimension instead of n squared.
 %     'verbose', tf  progress over the pairs (more than two classes): true
 %             prints a line after the first pair, then at most one a second
 %             and a last one; false prints none; by default lines (at most
@@ -220,7 +233,11 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
     defaults = {0.001, 0.001};
     empty = cellfun(@isempty, tolerances);
     tolerances(empty) = defaults(empty);
-    model = train_classes(X, classes, y, ker, arg, C, tolerances, opt);
+    if strcmp(opt.solver, 'linear') || ~strcmp(opt.approximation, 'none')
+      model = train_linear(X, classes, y, ker, arg, C, tolerances, opt);
+    else
+      model = train_classes(X, classes, y, ker, arg, C, tolerances, opt);
+    end
   else
     % A number where eps stands was most likely meant as the tube's half-width:
     % refuse it rather than train another model than the one asked for.
@@ -460,10 +477,36 @@ function model = train_novelty(X, targets, ker, arg, C, nu, tol)
   model.nu = nu;
 end
 
+function model = train_linear(X, classes, y, ker, arg, C, tolerances, opt)
+  % The linear trainer on X itself ('solver', 'linear'; linear kernel) or on
+  % features that approximate the rbf kernel ('approximation').
+  if strcmp(opt.approximation, 'none') && ~strcmpi(ker, 'linear')
+    error('kmtrain: ''solver'', ''linear'' trains the linear kernel; for rbf use ''approximation''.');
+  end
+  if ~strcmp(opt.approximation, 'none') && ~strcmpi(ker, 'rbf')
+    error('kmtrain: ''approximation'' approximates the rbf kernel only.');
+  end
+  if ~isempty(opt.classweights)
+    C = C(:) .* class_weights(opt.classweights, accumarray(y(:), 1, [max(y), 1])');
+  end
+  loss = 'l2svm';
+  if opt.probability
+    loss = 'logistic';
+  end
+  model = kmtrain_linear(X, y, C, struct('loss', loss, 'eps', [], 'approximation', opt.approximation, ...
+                                         'dimension', opt.dimension, 'sigma', arg, 'seed', 1));
+  model.type = 'classification';
+  model.labels = classes;
+  model.ker = lower(ker);
+  model.arg = arg;
+  model.dim = size(X, 1);
+end
+
 function opt = read_options(opts)
   % Names in any case; string scalars for char; [] keeps the default.
   opt = struct('type', 'classification', 'probability', false, 'solver', 'dualtrain', 'verbose', [], ...
-               'epsilon', 0.1, 'nu', 0.5, 'observationsin', 'columns', 'standardize', false, 'classweights', []);
+               'epsilon', 0.1, 'nu', 0.5, 'observationsin', 'columns', 'standardize', false, 'classweights', [], ...
+               'approximation', 'none', 'dimension', 1000);
   given = {};
   for k = 1:2:numel(opts)
     name = text_of(opts{k});
@@ -491,8 +534,18 @@ function opt = read_options(opts)
         value = logical(value);
       end
     elseif strcmp(name, 'solver')
-      ok = ischar(value) && any(strcmpi(value, {'dualtrain', 'seqtrain'}));
+      ok = ischar(value) && any(strcmpi(value, {'dualtrain', 'seqtrain', 'linear'}));
       value = lower(value);
+    elseif strcmp(name, 'approximation')
+      if ~(ischar(value) && any(strcmpi(value, {'none', 'nystrom', 'fourier'})))
+        error('kmtrain: Approximation must be ''none'', ''nystrom'' or ''fourier''.');
+      end
+      value = lower(value);
+    elseif strcmp(name, 'dimension')
+      if ~(isnumeric(value) && isscalar(value) && isreal(value) && value >= 1 && value == round(value))
+        error('kmtrain: Dimension must be a whole number of features >= 1.');
+      end
+      value = double(value);
     elseif strcmp(name, 'observationsin')
       if ~(ischar(value) && any(strcmpi(value, {'columns', 'rows'})))
         error('kmtrain: ObservationsIn must be ''columns'' or ''rows''.');
@@ -519,7 +572,8 @@ function opt = read_options(opts)
     end
     if ~ok
       error(['kmtrain: options are name/value pairs: ''type'' (''classification'', ''regression'' or ' ...
-             '''novelty''); ''probability'' (true or false) and ''solver'' (''dualtrain'' or ''seqtrain'') ' ...
+             '''novelty''); ''probability'' (true or false), ''solver'' (''dualtrain'', ''seqtrain'' or ''linear''), ' ...
+             '''approximation'' (''none'', ''nystrom'' or ''fourier'') and ''dimension'' ' ...
              'for classification, also ''verbose'' (true or false); ''epsilon'' for regression; ''nu'' for ' ...
              'novelty; ''ObservationsIn'' (''columns'' or ''rows''), ''Standardize'' (true or false) and ' ...
              '''ClassWeights'' (''balanced'' or one weight per class).']);
@@ -528,6 +582,7 @@ function opt = read_options(opts)
     given{end + 1} = name;
   end
   owners = struct('probability', 'classification', 'solver', 'classification', 'verbose', 'classification', ...
+                  'approximation', 'classification', 'dimension', 'classification', ...
                   'classweights', 'classification', 'epsilon', 'regression', 'nu', 'novelty');
   for k = 1:numel(given)
     if isfield(owners, given{k}) && ~strcmp(owners.(given{k}), opt.type)

@@ -53,3 +53,20 @@
 %! assert(size(two.w, 2), 1);
 %! assert(mean(kmpredict_linear(two, X(:, keep)) == lab(keep)) > 0.9);
 %!error <logistic> [p, d, q] = kmpredict_linear(kmtrain_linear([1 2 3 4], [1 1 2 2], 1), [1 2]);
+
+%!test
+%! % through kmtrain and kmpredict: the user's labels and orientation, the
+%! % machines of kmtrain_linear on the class numbers, and the two-class value
+%! % positive for the second class
+%! randn('seed', 4);
+%! X = [randn(3, 100) - 1, randn(3, 100) + 1];  names = [repmat({'no'}, 1, 100), repmat({'yes'}, 1, 100)];
+%! model = kmtrain(X', names, 'linear', 0, 1, 'Solver', 'linear', 'ObservationsIn', 'rows');
+%! direct = kmtrain_linear(X, 1 + (1:200 > 100), 1);
+%! assert(model.w, direct.w);
+%! [pred, dec] = kmpredict(model, X', 'ObservationsIn', 'rows');
+%! assert(iscell(pred) && size(pred, 2) == 1 && all(strcmp(pred(dec > 0), 'yes')) && all(strcmp(pred(dec < 0), 'no')));
+%! approx = kmtrain(X, names, 'RBF', 2, 1, 'Approximation', 'Fourier', 'Dimension', 100);
+%! assert(mean(strcmp(kmpredict(approx, X), names)) > 0.85);
+%!error <linear kernel> kmtrain(randn(2, 4), [1 1 2 2], 'rbf', 1, 1, 'Solver', 'linear');
+%!error <rbf kernel only> kmtrain(randn(2, 4), [1 1 2 2], 'poly', [2 1], 1, 'Approximation', 'nystrom');
+%!error <Approximation must be> kmtrain(randn(2, 4), [1 1 2 2], 'rbf', 1, 1, 'Approximation', 'exact');

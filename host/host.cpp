@@ -39,15 +39,15 @@ struct Context {
   std::set<void*> blocks;
   std::set<mxArray*> arrays;  // created during the call, not yet handed over
   size_t bad_frees = 0;
-  long calloc_count = 0;
-  long fail_at = 0;
-  long checks = 0;
-  long interrupt_at = 0;
+  ptrdiff_t calloc_count = 0;
+  ptrdiff_t fail_at = 0;
+  ptrdiff_t checks = 0;
+  ptrdiff_t interrupt_at = 0;
 };
 
 std::vector<Context*> contexts;  // innermost last
-long next_fail_at = 0;
-long next_interrupt_at = 0;
+ptrdiff_t next_fail_at = 0;
+ptrdiff_t next_interrupt_at = 0;
 
 Context* current() { return contexts.empty() ? nullptr : contexts.back(); }
 
@@ -269,8 +269,8 @@ std::string version(const std::string& name) {
   return fn();
 }
 
-void fail_calloc_at(long k) { next_fail_at = k; }
-void interrupt_at_check(long k) { next_interrupt_at = k; }
+void fail_calloc_at(ptrdiff_t k) { next_fail_at = k; }
+void interrupt_at_check(ptrdiff_t k) { next_interrupt_at = k; }
 
 Scope::Scope() {
   auto* c = new Context;
@@ -288,7 +288,7 @@ Scope::~Scope() {
 }
 std::string Scope::output() const { return contexts.back()->output; }
 size_t Scope::blocks_left() const { return contexts.back()->blocks.size(); }
-long Scope::interrupt_checks() const { return contexts.back()->checks; }
+ptrdiff_t Scope::interrupt_checks() const { return contexts.back()->checks; }
 
 Result call(const std::string& name, int nlhs, const std::vector<Array>& args) {
   return call(reinterpret_cast<entry_fn>(symbol(name, "mexFunction")), nlhs, args);

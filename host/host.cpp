@@ -1,6 +1,10 @@
 #include "host.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <cmath>
 #include <cstdarg>
@@ -158,20 +162,41 @@ void close_context(Context& c) {
   c.arrays.clear();
 }
 
+// Plug-in modules are DLLs on Windows, shared objects elsewhere.
+#ifdef _WIN32
+const char* const module_suffix = ".dll";
+void* open_module(const std::string& path) { return reinterpret_cast<void*>(LoadLibraryA(path.c_str())); }
+void* module_symbol(void* handle, const char* sym) {
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), sym));
+}
+std::string load_error() { return "error " + std::to_string(GetLastError()); }
+#else
+const char* const module_suffix = ".so";
+void* open_module(const std::string& path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
+void* module_symbol(void* handle, const char* sym) { return dlsym(handle, sym); }
+std::string load_error() { return dlerror(); }
+#endif
+// 32-bit Windows plug-ins export their entry under the decorated C name.
+#if defined(_WIN32) && !defined(_WIN64)
+const char* const entry_name = "_mexFunction";
+#else
+const char* const entry_name = "mexFunction";
+#endif
+
 void* module(const std::string& name) {
   static std::map<std::string, void*> loaded;
   auto it = loaded.find(name);
   if (it != loaded.end()) return it->second;
   const char* dir = std::getenv("OWNHOST_PLUGIN_DIR");
-  std::string path = std::string(dir ? dir : ".") + "/" + name + ".so";
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) throw std::runtime_error("cannot load plug-in " + path + ": " + dlerror());
+  std::string path = std::string(dir ? dir : ".") + "/" + name + module_suffix;
+  void* handle = open_module(path);
+  if (!handle) throw std::runtime_error("cannot load plug-in " + path + ": " + load_error());
   loaded[name] = handle;
   return handle;
 }
 
 void* symbol(const std::string& name, const char* sym) {
-  void* p = dlsym(module(name), sym);
+  void* p = module_symbol(module(name), sym);
   if (!p) throw std::runtime_error(std::string("no ") + sym + " in plug-in " + name);
   return p;
 }
@@ -291,7 +316,7 @@ size_t Scope::blocks_left() const { return contexts.back()->blocks.size(); }
 ptrdiff_t Scope::interrupt_checks() const { return contexts.back()->checks; }
 
 Result call(const std::string& name, int nlhs, const std::vector<Array>& args) {
-  return call(reinterpret_cast<entry_fn>(symbol(name, "mexFunction")), nlhs, args);
+  return call(reinterpret_cast<entry_fn>(symbol(name, entry_name)), nlhs, args);
 }
 
 Result call(entry_fn fn, int nlhs, const std::vector<Array>& args) {

@@ -9,7 +9,7 @@ row_index index_for_columns(const kernel_spec& k, ptrdiff_t first, ptrdiff_t end
   index.first = first;
   index.columns = end - first;
   index.stride = 1;
-  if (!k.sparse_a || !k.sparse_b || end - first > UINT32_MAX) return index;
+  if (!k.sparse_a || !k.sparse_b || static_cast<int64_t>(end - first) > UINT32_MAX) return index;
   const sparse_columns& s = *k.sparse_b;
   const mwIndex base = s.starts[first], nnz = s.starts[end] - base;
   index.rows = k.dim;

@@ -1,6 +1,10 @@
 #include "host.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <cmath>
 #include <cstdarg>
@@ -39,15 +43,15 @@ struct Context {
   std::set<void*> blocks;
   std::set<mxArray*> arrays;  // created during the call, not yet handed over
   size_t bad_frees = 0;
-  long calloc_count = 0;
-  long fail_at = 0;
-  long checks = 0;
-  long interrupt_at = 0;
+  ptrdiff_t calloc_count = 0;
+  ptrdiff_t fail_at = 0;
+  ptrdiff_t checks = 0;
+  ptrdiff_t interrupt_at = 0;
 };
 
 std::vector<Context*> contexts;  // innermost last
-long next_fail_at = 0;
-long next_interrupt_at = 0;
+ptrdiff_t next_fail_at = 0;
+ptrdiff_t next_interrupt_at = 0;
 
 Context* current() { return contexts.empty() ? nullptr : contexts.back(); }
 
@@ -158,20 +162,41 @@ void close_context(Context& c) {
   c.arrays.clear();
 }
 
+// Plug-in modules are DLLs on Windows, shared objects elsewhere.
+#ifdef _WIN32
+const char* const module_suffix = ".dll";
+void* open_module(const std::string& path) { return reinterpret_cast<void*>(LoadLibraryA(path.c_str())); }
+void* module_symbol(void* handle, const char* sym) {
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), sym));
+}
+std::string load_error() { return "error " + std::to_string(GetLastError()); }
+#else
+const char* const module_suffix = ".so";
+void* open_module(const std::string& path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
+void* module_symbol(void* handle, const char* sym) { return dlsym(handle, sym); }
+std::string load_error() { return dlerror(); }
+#endif
+// 32-bit Windows plug-ins export their entry under the decorated C name.
+#if defined(_WIN32) && !defined(_WIN64)
+const char* const entry_name = "_mexFunction";
+#else
+const char* const entry_name = "mexFunction";
+#endif
+
 void* module(const std::string& name) {
   static std::map<std::string, void*> loaded;
   auto it = loaded.find(name);
   if (it != loaded.end()) return it->second;
   const char* dir = std::getenv("OWNHOST_PLUGIN_DIR");
-  std::string path = std::string(dir ? dir : ".") + "/" + name + ".so";
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) throw std::runtime_error("cannot load plug-in " + path + ": " + dlerror());
+  std::string path = std::string(dir ? dir : ".") + "/" + name + module_suffix;
+  void* handle = open_module(path);
+  if (!handle) throw std::runtime_error("cannot load plug-in " + path + ": " + load_error());
   loaded[name] = handle;
   return handle;
 }
 
 void* symbol(const std::string& name, const char* sym) {
-  void* p = dlsym(module(name), sym);
+  void* p = module_symbol(module(name), sym);
   if (!p) throw std::runtime_error(std::string("no ") + sym + " in plug-in " + name);
   return p;
 }
@@ -269,8 +294,8 @@ std::string version(const std::string& name) {
   return fn();
 }
 
-void fail_calloc_at(long k) { next_fail_at = k; }
-void interrupt_at_check(long k) { next_interrupt_at = k; }
+void fail_calloc_at(ptrdiff_t k) { next_fail_at = k; }
+void interrupt_at_check(ptrdiff_t k) { next_interrupt_at = k; }
 
 Scope::Scope() {
   auto* c = new Context;
@@ -288,10 +313,10 @@ Scope::~Scope() {
 }
 std::string Scope::output() const { return contexts.back()->output; }
 size_t Scope::blocks_left() const { return contexts.back()->blocks.size(); }
-long Scope::interrupt_checks() const { return contexts.back()->checks; }
+ptrdiff_t Scope::interrupt_checks() const { return contexts.back()->checks; }
 
 Result call(const std::string& name, int nlhs, const std::vector<Array>& args) {
-  return call(reinterpret_cast<entry_fn>(symbol(name, "mexFunction")), nlhs, args);
+  return call(reinterpret_cast<entry_fn>(symbol(name, entry_name)), nlhs, args);
 }
 
 Result call(entry_fn fn, int nlhs, const std::vector<Array>& args) {

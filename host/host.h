@@ -4,6 +4,8 @@
 // injection for mxCalloc, captured console output).
 #pragma once
 
+#include <cstddef>
+
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -51,8 +53,8 @@ struct Result {
   bool guards_intact = true;  // no slot written past max(nlhs, 1)
   size_t blocks_left = 0;     // mxCalloc blocks not given back with mxFree
   size_t bad_frees = 0;       // mxFree of a pointer the call did not allocate
-  long allocations = 0;       // mxCalloc calls the plug-in made
-  long interrupt_checks = 0;  // times the plug-in asked whether Ctrl-C is pending
+  ptrdiff_t allocations = 0;       // mxCalloc calls the plug-in made
+  ptrdiff_t interrupt_checks = 0;  // times the plug-in asked whether Ctrl-C is pending
 };
 
 // Calls plug-in NAME (module NAME.so in $OWNHOST_PLUGIN_DIR).
@@ -66,11 +68,11 @@ std::string version(const std::string& name);
 
 // Makes the k-th mxCalloc or mxMalloc (1-based) of the next call return null; 0
 // turns it off.
-void fail_calloc_at(long k);
+void fail_calloc_at(ptrdiff_t k);
 
 // Makes Ctrl-C pending from the k-th interrupt check (1-based) of the next call
 // on, until that call ends; 0 turns it off.
-void interrupt_at_check(long k);
+void interrupt_at_check(ptrdiff_t k);
 
 // A call context for code run directly, outside a plug-in call (solver tests):
 // scratch blocks and printed text are tracked while it lives.
@@ -82,7 +84,7 @@ class Scope {
   Scope& operator=(const Scope&) = delete;
   std::string output() const;
   size_t blocks_left() const;
-  long interrupt_checks() const;
+  ptrdiff_t interrupt_checks() const;
 };
 
 }  // namespace host

@@ -16,23 +16,25 @@
 // in pieces that never share a result.
 #pragma once
 
+#include <cstddef>
+
 #include <cstring>
 
 #include "machine.h"
 
-constexpr long lanes = 16;
+constexpr ptrdiff_t lanes = 16;
 
-inline long lane_blocks(long count) { return (count + lanes - 1) / lanes; }
+inline ptrdiff_t lane_blocks(ptrdiff_t count) { return (count + lanes - 1) / lanes; }
 
 // Packs `count` examples of `dim` coordinates (column-major `data`) into
 // lane_blocks(count) blocks: coordinate c of example k * lanes + l at
 // packed[(k * dim + c) * lanes + l].  Lanes past the last example are zero.
-inline void pack_lanes(double* packed, const double* data, long dim, long count) {
-  for (long k = 0; k < lane_blocks(count); ++k) {
+inline void pack_lanes(double* packed, const double* data, ptrdiff_t dim, ptrdiff_t count) {
+  for (ptrdiff_t k = 0; k < lane_blocks(count); ++k) {
     double* block = packed + k * dim * lanes;
-    for (long l = 0; l < lanes; ++l) {
-      const long e = k * lanes + l;
-      for (long c = 0; c < dim; ++c) block[c * lanes + l] = e < count ? data[e * dim + c] : 0.0;
+    for (ptrdiff_t l = 0; l < lanes; ++l) {
+      const ptrdiff_t e = k * lanes + l;
+      for (ptrdiff_t c = 0; c < dim; ++c) block[c * lanes + l] = e < count ? data[e * dim + c] : 0.0;
     }
   }
 }
@@ -81,7 +83,7 @@ struct distance_term {
 // added for c = 0 .. dim - 1 in this order.  The tile loops are unrolled so that the
 // accumulators stay in registers.
 template <vector_unit unit, int B, int R, class Term>
-[[gnu::always_inline]] inline void pair_sums(const double* const (&block)[B], const double* const (&x)[R], long dim,
+[[gnu::always_inline]] inline void pair_sums(const double* const (&block)[B], const double* const (&x)[R], ptrdiff_t dim,
                                              Term term, double (&sum)[B][R][lanes]) {
   constexpr int W = unit_width<unit>, V = lanes / W;
   typedef typename unit_vector<W>::type vec;
@@ -92,7 +94,7 @@ template <vector_unit unit, int B, int R, class Term>
     for (int r = 0; r < R; ++r)
 #pragma GCC unroll 16
       for (int v = 0; v < V; ++v) acc[b][r][v] = vec{};
-  for (long c = 0; c < dim; ++c)
+  for (ptrdiff_t c = 0; c < dim; ++c)
 #pragma GCC unroll 16
     for (int b = 0; b < B; ++b)
 #pragma GCC unroll 16
@@ -112,7 +114,7 @@ template <vector_unit unit, int B, int R, class Term>
 
 // The kernel's pair sums: squared distances when `distance`, else dot products.
 template <vector_unit unit, int B, int R>
-[[gnu::always_inline]] inline void kernel_sums(const double* const (&block)[B], const double* const (&x)[R], long dim,
+[[gnu::always_inline]] inline void kernel_sums(const double* const (&block)[B], const double* const (&x)[R], ptrdiff_t dim,
                                                bool distance, double (&sum)[B][R][lanes]) {
   if (distance)
     pair_sums<unit>(block, x, dim, distance_term{}, sum);
@@ -125,23 +127,23 @@ template <vector_unit unit, int B, int R>
 // extensions, without which comparisons of vectors are done lane by lane (see
 // machine.cpp).
 template <class Job>
-void run_portable(const Job& job, long piece) {
+void run_portable(const Job& job, ptrdiff_t piece) {
   job.template run<vector_unit::portable>(piece);
 }
 #if defined(__x86_64__) || defined(__i386__)
 template <class Job>
-[[gnu::target("avx2,fma")]] void run_avx2(const Job& job, long piece) {
+[[gnu::target("avx2,fma")]] void run_avx2(const Job& job, ptrdiff_t piece) {
   job.template run<vector_unit::avx2>(piece);
 }
 template <class Job>
-[[gnu::target("avx512f,avx512dq,avx512vl,avx512bw,fma")]] void run_avx512(const Job& job, long piece) {
+[[gnu::target("avx512f,avx512dq,avx512vl,avx512bw,fma")]] void run_avx512(const Job& job, ptrdiff_t piece) {
   job.template run<vector_unit::avx512>(piece);
 }
 #endif
 
 // job.run<unit>(piece) for a unit known where the call is compiled.
 template <vector_unit unit, class Job>
-void run_on_unit(const Job& job, long piece) {
+void run_on_unit(const Job& job, ptrdiff_t piece) {
 #if defined(__x86_64__) || defined(__i386__)
   if constexpr (unit == vector_unit::avx512)
     run_avx512(job, piece);
@@ -155,7 +157,7 @@ void run_on_unit(const Job& job, long piece) {
 // The variant of job.run for the unit selected now; callers that run a job many
 // times take it once.
 template <class Job>
-using unit_run_fn = void (*)(const Job&, long);
+using unit_run_fn = void (*)(const Job&, ptrdiff_t);
 
 template <class Job>
 unit_run_fn<Job> unit_runner() {
@@ -174,12 +176,12 @@ unit_run_fn<Job> unit_runner() {
 // happen inside).  Each piece writes its own results, so the thread count and
 // the order of the pieces change nothing.
 template <class Job>
-void run_pieces(const Job& job, long pieces, int threads) {
+void run_pieces(const Job& job, ptrdiff_t pieces, int threads) {
   const unit_run_fn<Job> run = unit_runner<Job>();
   if (threads <= 1) {
-    for (long p = 0; p < pieces; ++p) run(job, p);
+    for (ptrdiff_t p = 0; p < pieces; ++p) run(job, p);
     return;
   }
 #pragma omp parallel for num_threads(threads) schedule(dynamic)
-  for (long p = 0; p < pieces; ++p) run(job, p);
+  for (ptrdiff_t p = 0; p < pieces; ++p) run(job, p);
 }

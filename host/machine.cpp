@@ -47,14 +47,14 @@ vector_unit selected_vector_unit() {
   return unit;
 }
 
-int threads_for(double work, long pieces) {
+int threads_for(double work, ptrdiff_t pieces) {
 #ifdef _OPENMP
   // About half a millisecond of work: less is not worth a fork and join, which
   // on a busy machine can wait a whole time slice for a thread to be scheduled.
   const double worth_a_thread = 2e6;
   if (work < worth_a_thread || pieces < 2) return 1;
-  long threads = omp_get_max_threads();
-  const long most = 4L * omp_get_num_procs();
+  ptrdiff_t threads = omp_get_max_threads();
+  const ptrdiff_t most = ptrdiff_t{4} * omp_get_num_procs();
   if (threads > most) threads = most;
   if (threads > pieces) threads = pieces;
   return threads < 1 ? 1 : static_cast<int>(threads);

@@ -18,7 +18,7 @@ vector_unit selected_vector_unit();
 // one for small tasks, whose cost is less than waking other threads; otherwise
 // OpenMP's setting (OMP_NUM_THREADS), but never more than there are pieces or
 // than four per processor.
-int threads_for(double work, long pieces);
+int threads_for(double work, ptrdiff_t pieces);
 
 // The index of the calling thread within the running parallel region, 0
 // outside of one: where a job keeps its per-thread scratch.

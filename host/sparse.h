@@ -6,6 +6,8 @@
 // two squared norms, over the shared rows only (see squared_distance).
 #pragma once
 
+#include <cstddef>
+
 #include "mex.h"
 
 // The non-zeros of column j are values[starts[j]] .. values[starts[j + 1] - 1],
@@ -26,7 +28,7 @@ struct sparse_column {
   mwIndex first, end;
 };
 
-inline sparse_column column_of(const sparse_columns& s, long j) { return {s.values, s.rows, s.starts[j], s.starts[j + 1]}; }
+inline sparse_column column_of(const sparse_columns& s, ptrdiff_t j) { return {s.values, s.rows, s.starts[j], s.starts[j + 1]}; }
 
 // The sum from 0, in ascending rows, of term(x_r, y_r) over the rows where x
 // or y is not zero (the other value 0 there).
@@ -50,10 +52,10 @@ double union_sum(const sparse_column& x, const sparse_column& y, Term term) {
 
 // The same against a full column y of d rows: every row.
 template <class Term>
-double union_sum(const sparse_column& x, const double* y, long d, Term term) {
+double union_sum(const sparse_column& x, const double* y, ptrdiff_t d, Term term) {
   double sum = 0.0;
   mwIndex i = x.first;
-  for (long r = 0; r < d; ++r) sum += term(i < x.end && static_cast<long>(x.rows[i]) == r ? x.values[i++] : 0.0, y[r]);
+  for (ptrdiff_t r = 0; r < d; ++r) sum += term(i < x.end && static_cast<ptrdiff_t>(x.rows[i]) == r ? x.values[i++] : 0.0, y[r]);
   return sum;
 }
 

@@ -77,18 +77,18 @@ struct library_check {
   bool* agree;
 
   template <vector_unit unit>
-  [[gnu::always_inline]] void run(long) const {
+  [[gnu::always_inline]] void run(ptrdiff_t) const {
     uint64_t state = 0x9e3779b97f4a7c15u;
     double x[lanes], e[lanes];
     for (int i = 0; i < 4096 && *agree; i += lanes) {
-      for (long l = 0; l < lanes; ++l) {
+      for (ptrdiff_t l = 0; l < lanes; ++l) {
         state = state * 6364136223846793005u + 1442695040888963407u;
         const int exponent = -54 + static_cast<int>((state >> 33) % 63);
         const double mantissa = 1 + static_cast<double>(state >> 11) * 0x1p-53;
         x[l] = e[l] = std::ldexp((state & 1) ? -mantissa : mantissa, exponent);
       }
       exp_on_lanes<unit>(e);
-      for (long l = 0; l < lanes; ++l) {
+      for (ptrdiff_t l = 0; l < lanes; ++l) {
         const double library = std::exp(x[l]);
         if (std::memcmp(&library, &e[l], sizeof library) != 0) *agree = false;
       }

@@ -7,6 +7,8 @@
 // polynomial's range, every value comes from the library's exp.
 #pragma once
 
+#include <cstddef>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -76,7 +78,7 @@ template <vector_unit unit>
   typedef typename unit_vector<W>::type real;
   typedef typename unit_vector<W>::bits bits;
 #pragma GCC unroll 8
-  for (long v0 = 0; v0 < lanes; v0 += W) {
+  for (ptrdiff_t v0 = 0; v0 < lanes; v0 += W) {
     real x;
     std::memcpy(&x, v + v0, sizeof x);
     real e;

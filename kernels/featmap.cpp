@@ -17,22 +17,22 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (!is_real_matrix(b)) mexErrMsgTxt("Input b must be a real vector.");
   ker = kernel_id(prhs[4]);
   if (ker == -1) mexErrMsgTxt("Improper kernel identifier.");
-  long n = static_cast<long>(mxGetN(data));
-  long m = static_cast<long>(mxGetM(Alpha));
-  long p = static_cast<long>(mxGetN(Alpha));
-  if (static_cast<long>(mxGetM(b)) != p) mexErrMsgTxt("Number of rows of Alpha must equal to size of vector b.");
+  ptrdiff_t n = static_cast<ptrdiff_t>(mxGetN(data));
+  ptrdiff_t m = static_cast<ptrdiff_t>(mxGetM(Alpha));
+  ptrdiff_t p = static_cast<ptrdiff_t>(mxGetN(Alpha));
+  if (static_cast<ptrdiff_t>(mxGetM(b)) != p) mexErrMsgTxt("Number of rows of Alpha must equal to size of vector b.");
 
   if (mxIsSparse(Alpha)) mexErrMsgTxt("Sparse input Alpha is not supported.");
   require_doubles(b, static_cast<size_t>(p), "Input b must be a full vector of as many values as Alpha has columns.");
   if (!mxIsDouble(vectors) || mxIsComplex(vectors) || mxGetM(vectors) != mxGetM(data) ||
-      static_cast<long>(mxGetN(vectors)) < m)
+      static_cast<ptrdiff_t>(mxGetN(vectors)) < m)
     mexErrMsgTxt("Input vectors must be a real double matrix with as many rows as data "
                  "and at least as many columns as Alpha has rows.");
   check_kernel_arg(ker, prhs[5]);
 
   arg1 = double_data(prhs[5]);
   take_data_sets(data, vectors);
-  dim = static_cast<long>(mxGetM(data));
+  dim = static_cast<ptrdiff_t>(mxGetM(data));
   plhs[0] = result_to_fill(p, n, packed_bytes(n));
   fill_projection(library_kernel(), mxGetPr(plhs[0]), mxGetPr(Alpha), mxGetPr(b), n, m, p);
 }

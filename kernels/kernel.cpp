@@ -7,7 +7,7 @@
 
 void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs == 3) {
-    long n = take_one_data_set(prhs[0], prhs[1], prhs[2]);
+    ptrdiff_t n = take_one_data_set(prhs[0], prhs[1], prhs[2]);
     plhs[0] = result_to_fill(n, n, packed_bytes(n));
     fill_kernel_symmetric(library_kernel(), mxGetPr(plhs[0]), n);
   } else if (nrhs == 4) {
@@ -20,9 +20,9 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     check_kernel_arg(ker, prhs[3]);
     arg1 = double_data(prhs[3]);
     take_data_sets(prhs[0], prhs[1]);
-    dim = static_cast<long>(mxGetM(prhs[0]));
-    long nA = static_cast<long>(mxGetN(prhs[0]));
-    long nB = static_cast<long>(mxGetN(prhs[1]));
+    dim = static_cast<ptrdiff_t>(mxGetM(prhs[0]));
+    ptrdiff_t nA = static_cast<ptrdiff_t>(mxGetN(prhs[0]));
+    ptrdiff_t nB = static_cast<ptrdiff_t>(mxGetN(prhs[1]));
     plhs[0] = result_to_fill(nA, nB, packed_bytes(nA));
     fill_kernel_cross(library_kernel(), mxGetPr(plhs[0]), nA, nB);
   } else {

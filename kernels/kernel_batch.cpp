@@ -14,14 +14,14 @@ namespace {
 // column of set a (out(:, j), n_a long), or handed to `use` with them; threads
 // over the columns, each with its own sums.
 template <class Use>
-void sparse_columns_of(const kernel_spec& k, long n_a, long n_b, double work, Use use) {
+void sparse_columns_of(const kernel_spec& k, ptrdiff_t n_a, ptrdiff_t n_b, double work, Use use) {
   const kernel_spec by_column = swapped(k);
   row_index index = index_for_columns(by_column, n_a);
   const int threads = threads_for(work, n_b);
   auto* sums = take_scratch<double>(static_cast<size_t>(threads) * n_a);
   auto* values = take_scratch<double>(static_cast<size_t>(threads) * n_a);
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 4) if (threads > 1)
-  for (long j = 0; j < n_b; ++j) {
+  for (ptrdiff_t j = 0; j < n_b; ++j) {
     double* v = values + thread_index() * n_a;
     sparse_kernel_column(by_column, index, j, n_a, sums + thread_index() * n_a, v);
     use(j, v);
@@ -31,53 +31,53 @@ void sparse_columns_of(const kernel_spec& k, long n_a, long n_b, double work, Us
   free_row_index(index);
 }
 
-double sparse_pair_work(const kernel_spec& k, long n_a, long n_b);
+double sparse_pair_work(const kernel_spec& k, ptrdiff_t n_a, ptrdiff_t n_b);
 
 // The upper triangle of K for one sparse set, a column j at a time against the
 // index blocks (at least 384 columns wide) that start at or before j; then the
 // lower one as its mirror image.
-void fill_sparse_symmetric(const kernel_spec& k, double* K, long n) {
+void fill_sparse_symmetric(const kernel_spec& k, double* K, ptrdiff_t n) {
   row_blocks index = index_blocks(k, n, 384, n);
-  const long width = index.width;
+  const ptrdiff_t width = index.width;
   const int threads = threads_for(0.5 * sparse_pair_work(k, n, n), n);
   auto* sums = take_scratch<double>(static_cast<size_t>(threads) * width);
   auto* values = take_scratch<double>(static_cast<size_t>(threads) * width);
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 4) if (threads > 1)
-  for (long j = 0; j < n; ++j) {
+  for (ptrdiff_t j = 0; j < n; ++j) {
     double* v = values + thread_index() * width;
-    for (long b = 0; b * width <= j; ++b) {
+    for (ptrdiff_t b = 0; b * width <= j; ++b) {
       const row_index& block = index.block[b];
       sparse_kernel_column(k, block, j, block.columns, sums + thread_index() * width, v);
-      for (long i = block.first; i < block.first + block.columns && i <= j; ++i) K[i + j * n] = v[i - block.first];
+      for (ptrdiff_t i = block.first; i < block.first + block.columns && i <= j; ++i) K[i + j * n] = v[i - block.first];
     }
   }
   // The lower triangle in tiles, which read and write whole cache lines.
-  const long tile = 64, tiles = (n + tile - 1) / tile;
+  const ptrdiff_t tile = 64, tiles = (n + tile - 1) / tile;
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 1) if (threads > 1)
-  for (long ti = 0; ti < tiles; ++ti)
-    for (long j0 = 0; j0 <= ti * tile; j0 += tile)
-      for (long i = ti * tile; i < std::min(n, (ti + 1) * tile); ++i)
-        for (long j = j0; j < std::min(i, j0 + tile); ++j) K[i + j * n] = K[j + i * n];
+  for (ptrdiff_t ti = 0; ti < tiles; ++ti)
+    for (ptrdiff_t j0 = 0; j0 <= ti * tile; j0 += tile)
+      for (ptrdiff_t i = ti * tile; i < std::min(n, (ti + 1) * tile); ++i)
+        for (ptrdiff_t j = j0; j < std::min(i, j0 + tile); ++j) K[i + j * n] = K[j + i * n];
   mxFree(values);
   mxFree(sums);
   free_index_blocks(index);
 }
 
 // K(i, j) for sparse data, a column at a time.
-void fill_sparse_matrix(const kernel_spec& k, double* K, long nA, long nB) {
-  sparse_columns_of(k, nA, nB, sparse_pair_work(k, nA, nB), [&](long j, const double* v) {
-    for (long i = 0; i < nA; ++i) K[i + j * nA] = v[i];
+void fill_sparse_matrix(const kernel_spec& k, double* K, ptrdiff_t nA, ptrdiff_t nB) {
+  sparse_columns_of(k, nA, nB, sparse_pair_work(k, nA, nB), [&](ptrdiff_t j, const double* v) {
+    for (ptrdiff_t i = 0; i < nA; ++i) K[i + j * nA] = v[i];
   });
 }
 
 // What a pair of sparse data costs, for the thread count: its non-zeros.
-double sparse_pair_work(const kernel_spec& k, long n_a, long n_b) {
+double sparse_pair_work(const kernel_spec& k, ptrdiff_t n_a, ptrdiff_t n_b) {
   const double nnz_a = k.sparse_a ? static_cast<double>(k.sparse_a->starts[n_a]) : static_cast<double>(n_a) * k.dim;
   const double nnz_b = k.sparse_b ? static_cast<double>(k.sparse_b->starts[n_b]) : static_cast<double>(n_b) * k.dim;
   return nnz_a * n_b + nnz_b * n_a;
 }
 
-double* pack_examples(const double* data, long dim, long n) {
+double* pack_examples(const double* data, ptrdiff_t dim, ptrdiff_t n) {
   auto* packed = static_cast<double*>(mxCalloc(static_cast<size_t>(lane_blocks(n) * lanes) * dim, sizeof(double)));
   if (packed) pack_lanes(packed, data, dim, n);
   return packed;
@@ -86,7 +86,7 @@ double* pack_examples(const double* data, long dim, long n) {
 // Columns j0 .. j0 + R - 1 of k.b as broadcast examples; past `end` the last
 // one is repeated, and its lanes are not used.
 template <int R>
-void broadcast_columns(const kernel_spec& k, const double* (&x)[R], long j0, long end) {
+void broadcast_columns(const kernel_spec& k, const double* (&x)[R], ptrdiff_t j0, ptrdiff_t end) {
   for (int r = 0; r < R; ++r) x[r] = k.b + (j0 + r < end ? j0 + r : end - 1) * k.dim;
 }
 
@@ -96,47 +96,47 @@ struct matrix_job {
   kernel_spec k;
   double* K;
   const double* packed;
-  long rows, cols;
+  ptrdiff_t rows, cols;
   bool symmetric;
 
   template <vector_unit unit>
-  [[gnu::always_inline]] void run(long block) const {
+  [[gnu::always_inline]] void run(ptrdiff_t block) const {
     constexpr int R = tile_size<unit>;
-    const long i0 = block * lanes;
-    const long count = rows - i0 < lanes ? rows - i0 : lanes;
+    const ptrdiff_t i0 = block * lanes;
+    const ptrdiff_t count = rows - i0 < lanes ? rows - i0 : lanes;
     const double* const blocks[1] = {packed + block * lanes * k.dim};
     const bool distance = sums_distance(k);
     double sum[1][R][lanes];
-    for (long j0 = symmetric ? i0 : 0; j0 < cols; j0 += R) {
+    for (ptrdiff_t j0 = symmetric ? i0 : 0; j0 < cols; j0 += R) {
       const double* x[R];
       broadcast_columns(k, x, j0, cols);
       kernel_sums<unit>(blocks, x, k.dim, distance, sum);
       for (int r = 0; r < R && j0 + r < cols; ++r) {
         kernel_values_lanes<unit>(k, sum[0][r]);
         const double* v = sum[0][r];
-        const long j = j0 + r;
+        const ptrdiff_t j = j0 + r;
         double* column = K + j * rows;
         if (symmetric) {
-          for (long l = 0; l < count && i0 + l <= j; ++l) column[i0 + l] = K[j + (i0 + l) * rows] = v[l];
+          for (ptrdiff_t l = 0; l < count && i0 + l <= j; ++l) column[i0 + l] = K[j + (i0 + l) * rows] = v[l];
         } else {
-          for (long l = 0; l < count; ++l) column[i0 + l] = v[l];
+          for (ptrdiff_t l = 0; l < count; ++l) column[i0 + l] = v[l];
         }
       }
     }
   }
 };
 
-void fill_matrix(const kernel_spec& k, double* K, long rows, long cols, bool symmetric) {
+void fill_matrix(const kernel_spec& k, double* K, ptrdiff_t rows, ptrdiff_t cols, bool symmetric) {
   double* packed = pack_examples(k.a, k.dim, rows);
   if (!packed) {
-    for (long i = 0; i < rows; ++i)
-      for (long j = symmetric ? i : 0; j < cols; ++j) {
+    for (ptrdiff_t i = 0; i < rows; ++i)
+      for (ptrdiff_t j = symmetric ? i : 0; j < cols; ++j) {
         K[i + j * rows] = pair_kernel(k, i, j);
         if (symmetric) K[j + i * rows] = K[i + j * rows];
       }
     return;
   }
-  const long blocks = lane_blocks(rows);
+  const ptrdiff_t blocks = lane_blocks(rows);
   const double pairs = symmetric ? 0.5 * rows * (rows + 1.0) : static_cast<double>(rows) * cols;
   run_pieces(matrix_job{k, K, packed, rows, cols, symmetric}, blocks, threads_for(pairs * (k.dim + 8), blocks));
   mxFree(packed);
@@ -148,27 +148,27 @@ struct projection_job {
   double* Y;
   const double* packed;
   const double* Alpha;
-  long n, m, p;
+  ptrdiff_t n, m, p;
 
   template <vector_unit unit>
-  [[gnu::always_inline]] void run(long block) const {
+  [[gnu::always_inline]] void run(ptrdiff_t block) const {
     constexpr int R = tile_size<unit>;
-    const long i0 = block * lanes;
-    const long count = n - i0 < lanes ? n - i0 : lanes;
+    const ptrdiff_t i0 = block * lanes;
+    const ptrdiff_t count = n - i0 < lanes ? n - i0 : lanes;
     const double* const blocks[1] = {packed + block * lanes * k.dim};
     const bool distance = sums_distance(k);
     double sum[1][R][lanes];
-    for (long j0 = 0; j0 < m; j0 += R) {
+    for (ptrdiff_t j0 = 0; j0 < m; j0 += R) {
       const double* x[R];
       broadcast_columns(k, x, j0, m);
       kernel_sums<unit>(blocks, x, k.dim, distance, sum);
       for (int r = 0; r < R && j0 + r < m; ++r) {
         kernel_values_lanes<unit>(k, sum[0][r]);
         const double* v = sum[0][r];
-        for (long q = 0; q < p; ++q) {
+        for (ptrdiff_t q = 0; q < p; ++q) {
           const double a = Alpha[j0 + r + q * m];
           if (a == 0.0) continue;
-          for (long l = 0; l < count; ++l) Y[q + (i0 + l) * p] += v[l] * a;
+          for (ptrdiff_t l = 0; l < count; ++l) Y[q + (i0 + l) * p] += v[l] * a;
         }
       }
     }
@@ -179,37 +179,37 @@ struct projection_job {
 struct diagonal_job {
   kernel_spec k;
   double* d;
-  long n;
+  ptrdiff_t n;
 
   template <vector_unit>
-  [[gnu::always_inline]] void run(long block) const {
-    for (long i = block * lanes; i < n && i < (block + 1) * lanes; ++i) d[i] = pair_kernel(k, i, i);
+  [[gnu::always_inline]] void run(ptrdiff_t block) const {
+    for (ptrdiff_t i = block * lanes; i < n && i < (block + 1) * lanes; ++i) d[i] = pair_kernel(k, i, i);
   }
 };
 
 // Four lane blocks of one kernel row: example x against the packed examples.
-constexpr long row_piece = 4;
+constexpr ptrdiff_t row_piece = 4;
 
 struct row_job {
   kernel_spec k;
   double* row;
   const double* packed;
   const double* x;
-  long n;
+  ptrdiff_t n;
 
   template <vector_unit unit>
-  [[gnu::always_inline]] void run(long piece) const {
+  [[gnu::always_inline]] void run(ptrdiff_t piece) const {
     constexpr int B = tile_size<unit>;
     const double* const x1[1] = {x};
     const bool distance = sums_distance(k);
-    for (long k0 = piece * row_piece; k0 < (piece + 1) * row_piece && k0 * lanes < n; k0 += B) {
+    for (ptrdiff_t k0 = piece * row_piece; k0 < (piece + 1) * row_piece && k0 * lanes < n; k0 += B) {
       const double* blocks[B];
       for (int b = 0; b < B; ++b) blocks[b] = packed + (k0 + b < lane_blocks(n) ? k0 + b : k0) * lanes * k.dim;
       double sum[B][1][lanes];
       kernel_sums<unit>(blocks, x1, k.dim, distance, sum);
       for (int b = 0; b < B; ++b) {
         kernel_values_lanes<unit>(k, sum[b][0]);
-        for (long l = 0, j = (k0 + b) * lanes; l < lanes && j < n; ++l, ++j) row[j] = sum[b][0][l];
+        for (ptrdiff_t l = 0, j = (k0 + b) * lanes; l < lanes && j < n; ++l, ++j) row[j] = sum[b][0][l];
       }
     }
   }
@@ -219,55 +219,55 @@ struct row_job {
 // lists of a training step are short).
 struct list_job {
   kernel_spec k;
-  const long* cols;
-  long count;
+  const ptrdiff_t* cols;
+  ptrdiff_t count;
   double* scratch;
   const double* x;
   double* out;
 
   template <vector_unit unit>
-  [[gnu::always_inline]] void run(long) const {
+  [[gnu::always_inline]] void run(ptrdiff_t) const {
     const double* const block[1] = {scratch};
     const double* const x1[1] = {x};
     const bool distance = sums_distance(k);
-    for (long l0 = 0; l0 < count; l0 += lanes) {
-      const long m = count - l0 < lanes ? count - l0 : lanes;
-      for (long l = 0; l < lanes; ++l) {
+    for (ptrdiff_t l0 = 0; l0 < count; l0 += lanes) {
+      const ptrdiff_t m = count - l0 < lanes ? count - l0 : lanes;
+      for (ptrdiff_t l = 0; l < lanes; ++l) {
         const double* y = k.b + cols[l0 + (l < m ? l : 0)] * k.dim;
-        for (long c = 0; c < k.dim; ++c) scratch[c * lanes + l] = y[c];
+        for (ptrdiff_t c = 0; c < k.dim; ++c) scratch[c * lanes + l] = y[c];
       }
       double sum[1][1][lanes];
       kernel_sums<unit>(block, x1, k.dim, distance, sum);
       kernel_values_lanes<unit>(k, sum[0][0]);
-      for (long l = 0; l < m; ++l) out[l0 + l] = sum[0][0][l];
+      for (ptrdiff_t l = 0; l < m; ++l) out[l0 + l] = sum[0][0][l];
     }
   }
 };
 
 }  // namespace
 
-void fill_kernel_symmetric(const kernel_spec& k, double* K, long n) {
+void fill_kernel_symmetric(const kernel_spec& k, double* K, ptrdiff_t n) {
   if (has_sparse(k))
     fill_sparse_symmetric(k, K, n);
   else
     fill_matrix(k, K, n, n, true);
 }
 
-void fill_kernel_cross(const kernel_spec& k, double* K, long nA, long nB) {
+void fill_kernel_cross(const kernel_spec& k, double* K, ptrdiff_t nA, ptrdiff_t nB) {
   if (has_sparse(k))
     fill_sparse_matrix(k, K, nA, nB);
   else
     fill_matrix(k, K, nA, nB, false);
 }
 
-void fill_projection(const kernel_spec& k, double* Y, const double* Alpha, const double* b, long n, long m, long p) {
-  for (long i = 0; i < n; ++i)
-    for (long q = 0; q < p; ++q) Y[q + i * p] = b[q];
+void fill_projection(const kernel_spec& k, double* Y, const double* Alpha, const double* b, ptrdiff_t n, ptrdiff_t m, ptrdiff_t p) {
+  for (ptrdiff_t i = 0; i < n; ++i)
+    for (ptrdiff_t q = 0; q < p; ++q) Y[q + i * p] = b[q];
   if (has_sparse(k)) {
     // Data point i against the vectors in order, as the lanes do.
-    sparse_columns_of(swapped(k), m, n, sparse_pair_work(k, n, m), [&](long i, const double* v) {
-      for (long j = 0; j < m; ++j)
-        for (long q = 0; q < p; ++q) {
+    sparse_columns_of(swapped(k), m, n, sparse_pair_work(k, n, m), [&](ptrdiff_t i, const double* v) {
+      for (ptrdiff_t j = 0; j < m; ++j)
+        for (ptrdiff_t q = 0; q < p; ++q) {
           const double a = Alpha[j + q * m];
           if (a != 0.0) Y[q + i * p] += v[j] * a;
         }
@@ -276,29 +276,29 @@ void fill_projection(const kernel_spec& k, double* Y, const double* Alpha, const
   }
   double* packed = pack_examples(k.a, k.dim, n);
   if (!packed) {
-    for (long i = 0; i < n; ++i)
-      for (long j = 0; j < m; ++j) {
+    for (ptrdiff_t i = 0; i < n; ++i)
+      for (ptrdiff_t j = 0; j < m; ++j) {
         const double v = pair_kernel(k, i, j);
-        for (long q = 0; q < p; ++q)
+        for (ptrdiff_t q = 0; q < p; ++q)
           if (Alpha[j + q * m] != 0.0) Y[q + i * p] += v * Alpha[j + q * m];
       }
     return;
   }
-  const long blocks = lane_blocks(n);
+  const ptrdiff_t blocks = lane_blocks(n);
   run_pieces(projection_job{k, Y, packed, Alpha, n, m, p}, blocks,
              threads_for(static_cast<double>(n) * m * (k.dim + p + 8), blocks));
   mxFree(packed);
 }
 
-void fill_diagonal(const kernel_spec& k, double* d, long n) {
-  const long blocks = lane_blocks(n);
+void fill_diagonal(const kernel_spec& k, double* d, ptrdiff_t n) {
+  const ptrdiff_t blocks = lane_blocks(n);
   run_pieces(diagonal_job{k, d, n}, blocks, threads_for(static_cast<double>(n) * (k.dim + 8), blocks));
 }
 
-double* pack_examples_b(const kernel_spec& k, long n) { return pack_examples(k.b, k.dim, n); }
+double* pack_examples_b(const kernel_spec& k, ptrdiff_t n) { return pack_examples(k.b, k.dim, n); }
 
-void fill_kernel_row(const kernel_spec& k, long a, const double* packed, long n, double* row) {
-  const long pieces = (lane_blocks(n) + row_piece - 1) / row_piece;
+void fill_kernel_row(const kernel_spec& k, ptrdiff_t a, const double* packed, ptrdiff_t n, double* row) {
+  const ptrdiff_t pieces = (lane_blocks(n) + row_piece - 1) / row_piece;
   run_pieces(row_job{k, row, packed, k.a + a * k.dim, n}, pieces,
              threads_for(static_cast<double>(n) * (k.dim + 8), pieces));
 }
@@ -307,9 +307,9 @@ double* kernel_list_scratch(const kernel_spec& k) {
   return static_cast<double*>(mxCalloc(static_cast<size_t>(k.dim) * lanes, sizeof(double)));
 }
 
-void fill_kernel_list(const kernel_spec& k, long a, const long* cols, long count, double* scratch, double* out) {
+void fill_kernel_list(const kernel_spec& k, ptrdiff_t a, const ptrdiff_t* cols, ptrdiff_t count, double* scratch, double* out) {
   if (has_sparse(k)) {
-    for (long l = 0; l < count; ++l) out[l] = pair_kernel(k, a, cols[l]);
+    for (ptrdiff_t l = 0; l < count; ++l) out[l] = pair_kernel(k, a, cols[l]);
     return;
   }
   run_pieces(list_job{k, cols, count, scratch, k.a + a * k.dim, out}, 1, 1);

@@ -9,8 +9,8 @@ int ker;
 const double* arg1;
 const double* dataA;
 const double* dataB;
-long dim;
-long ker_cnt;
+ptrdiff_t dim;
+ptrdiff_t ker_cnt;
 const sparse_columns* sparseA;
 const sparse_columns* sparseB;
 const kernel_descriptor kernel_types[kernel_count] = {
@@ -18,15 +18,15 @@ const kernel_descriptor kernel_types[kernel_count] = {
 
 namespace {
 
-double pair_sum(const double* x, const double* y, long d, bool distance) {
+double pair_sum(const double* x, const double* y, ptrdiff_t d, bool distance) {
   double sum = 0.0;
   if (distance) {
-    for (long i = 0; i < d; ++i) {
+    for (ptrdiff_t i = 0; i < d; ++i) {
       double diff = x[i] - y[i];
       sum += diff * diff;
     }
   } else {
-    for (long i = 0; i < d; ++i) sum += x[i] * y[i];
+    for (ptrdiff_t i = 0; i < d; ++i) sum += x[i] * y[i];
   }
   return sum;
 }
@@ -48,7 +48,7 @@ struct squared_difference_term {
 namespace {
 
 template <class Term>
-double sparse_pair_sum(const kernel_spec& k, long i, long j, Term term) {
+double sparse_pair_sum(const kernel_spec& k, ptrdiff_t i, ptrdiff_t j, Term term) {
   if (k.sparse_a && k.sparse_b) {
     const sparse_column x = column_of(*k.sparse_a, i), y = column_of(*k.sparse_b, j);
     if (!sums_distance(k)) return shared_dot(x, y);
@@ -62,7 +62,7 @@ double sparse_pair_sum(const kernel_spec& k, long i, long j, Term term) {
 
 }  // namespace
 
-double pair_sum_of(const kernel_spec& k, long i, long j) {
+double pair_sum_of(const kernel_spec& k, ptrdiff_t i, ptrdiff_t j) {
   if (has_sparse(k))
     return sums_distance(k) ? sparse_pair_sum(k, i, j, squared_difference_term{})
                             : sparse_pair_sum(k, i, j, dot_product_term{});
@@ -83,12 +83,12 @@ int kernel_id(const mxArray* array) {
 
 int kernel_arg_count(int k) { return k >= 0 && k < kernel_count ? kernel_types[k].arg_count : 0; }
 
-double kernel(long a, long b) {
+double kernel(ptrdiff_t a, ptrdiff_t b) {
   ++ker_cnt;
   return pair_kernel(library_kernel(), a, b);
 }
 
-double pair_kernel(const kernel_spec& k, long i, long j) { return kernel_value(k, pair_sum_of(k, i, j)); }
+double pair_kernel(const kernel_spec& k, ptrdiff_t i, ptrdiff_t j) { return kernel_value(k, pair_sum_of(k, i, j)); }
 
 namespace {
 sparse_columns storage_a, storage_b;
@@ -102,15 +102,15 @@ void take_data_sets(const mxArray* a, const mxArray* b) {
   sparseB = mxIsSparse(b) ? (a == b ? sparseA : take_sparse(b, storage_b, msg)) : nullptr;
 }
 
-long take_one_data_set(const mxArray* data, const mxArray* id, const mxArray* arg) {
+ptrdiff_t take_one_data_set(const mxArray* data, const mxArray* id, const mxArray* arg) {
   if (!is_real_matrix(data)) mexErrMsgTxt("Input data must be a real matrix.");
   ker = kernel_id(id);
   if (ker == -1) mexErrMsgTxt("Improper kernel identifier.");
   check_kernel_arg(ker, arg);
   arg1 = double_data(arg);
   take_data_sets(data, data);
-  dim = static_cast<long>(mxGetM(data));
-  return static_cast<long>(mxGetN(data));
+  dim = static_cast<ptrdiff_t>(mxGetM(data));
+  return static_cast<ptrdiff_t>(mxGetN(data));
 }
 
 void check_kernel_arg(int k, const mxArray* arg) {

@@ -5,6 +5,8 @@
 // kernels can be evaluated side by side.
 #pragma once
 
+#include <cstddef>
+
 #include <cmath>
 
 #include "exp_lanes.h"
@@ -15,8 +17,8 @@ extern int ker;               // kernel identifier 0..3
 extern const double* arg1;    // kernel argument values, read in place
 extern const double* dataA;   // first data set, column-major, dim rows
 extern const double* dataB;   // second data set, same layout
-extern long dim;              // rows of every example
-extern long ker_cnt;          // calls of kernel() since the caller last zeroed it
+extern ptrdiff_t dim;              // rows of every example
+extern ptrdiff_t ker_cnt;          // calls of kernel() since the caller last zeroed it
 
 // The kernels, numbered as kernel identifiers.
 enum class kernel_type { linear, poly, rbf, sigmoid };
@@ -41,7 +43,7 @@ struct kernel_spec {
   const double* arg;
   const double* a;
   const double* b;
-  long dim;
+  ptrdiff_t dim;
   const sparse_columns* sparse_a = nullptr;
   const sparse_columns* sparse_b = nullptr;
 };
@@ -64,13 +66,13 @@ int kernel_id(const mxArray* array);
 int kernel_arg_count(int k);
 
 // The kernel between column a of dataA and column b of dataB, counted in ker_cnt.
-double kernel(long a, long b);
+double kernel(ptrdiff_t a, ptrdiff_t b);
 // The kernel between column i of k.a and column j of k.b, not counted in ker_cnt.
-double pair_kernel(const kernel_spec& k, long i, long j);
+double pair_kernel(const kernel_spec& k, ptrdiff_t i, ptrdiff_t j);
 // Its pair sum: x.y, or ||x - y||^2 for "rbf", the terms added in ascending
 // coordinate order; the zeros of sparse columns are skipped, which gives the
 // same bits for finite values.
-double pair_sum_of(const kernel_spec& k, long i, long j);
+double pair_sum_of(const kernel_spec& k, ptrdiff_t i, ptrdiff_t j);
 
 // Points the library at two real double data arguments, full or sparse (the
 // same argument twice for one set); ends the call with "Sparse input data must
@@ -81,7 +83,7 @@ void take_data_sets(const mxArray* a, const mxArray* b);
 // (kernel with three arguments, selfsim): data, kernel identifier and argument
 // are checked in that order, then the library points at them.  Returns the
 // number of examples.
-long take_one_data_set(const mxArray* data, const mxArray* id, const mxArray* arg);
+ptrdiff_t take_one_data_set(const mxArray* data, const mxArray* id, const mxArray* arg);
 
 // Ends the call unless ARG holds the values kernel identifier K reads
 // (a full real double array of at least kernel_arg_count(K) elements).
@@ -91,7 +93,7 @@ void check_kernel_arg(int k, const mxArray* arg);
 
 // The bytes of the lane copy that full dataA of n examples takes in the batch
 // routines (none for sparse data).
-inline double packed_bytes(long n) { return dataA ? 8.0 * dim * (n + 16) : 0.0; }
+inline double packed_bytes(ptrdiff_t n) { return dataA ? 8.0 * dim * (n + 16) : 0.0; }
 
 // Whether the pair sums of the kernel are squared distances.
 inline bool sums_distance(const kernel_spec& k) {

@@ -4,12 +4,12 @@
 
 #include "args.h"
 
-row_index index_for_columns(const kernel_spec& k, long first, long end) {
+row_index index_for_columns(const kernel_spec& k, ptrdiff_t first, ptrdiff_t end) {
   row_index index{};
   index.first = first;
   index.columns = end - first;
   index.stride = 1;
-  if (!k.sparse_a || !k.sparse_b || end - first > UINT32_MAX) return index;
+  if (!k.sparse_a || !k.sparse_b || static_cast<int64_t>(end - first) > UINT32_MAX) return index;
   const sparse_columns& s = *k.sparse_b;
   const mwIndex base = s.starts[first], nnz = s.starts[end] - base;
   index.rows = k.dim;
@@ -18,11 +18,11 @@ row_index index_for_columns(const kernel_spec& k, long first, long end) {
   index.values = take_scratch<double>(nnz);
   if (distances_from_dots(k)) index.norms = take_scratch<double>(static_cast<size_t>(end - first));
   for (mwIndex p = base; p < base + nnz; ++p) ++index.starts[s.rows[p] + 1];
-  for (long r = 0; r < k.dim; ++r) index.starts[r + 1] += index.starts[r];
+  for (ptrdiff_t r = 0; r < k.dim; ++r) index.starts[r + 1] += index.starts[r];
   // Columns in ascending order fill each row's list in ascending order.
   auto* next = take_scratch<mwIndex>(static_cast<size_t>(k.dim) + 1);
-  for (long r = 0; r <= k.dim; ++r) next[r] = index.starts[r];
-  for (long j = first; j < end; ++j)
+  for (ptrdiff_t r = 0; r <= k.dim; ++r) next[r] = index.starts[r];
+  for (ptrdiff_t j = first; j < end; ++j)
     for (mwIndex p = s.starts[j]; p < s.starts[j + 1]; ++p) {
       const mwIndex at = next[s.rows[p]]++;
       index.cols[at] = static_cast<uint32_t>(j - first);
@@ -33,20 +33,20 @@ row_index index_for_columns(const kernel_spec& k, long first, long end) {
   return index;
 }
 
-row_index index_for_columns(const kernel_spec& k, long n_b) { return index_for_columns(k, 0, n_b); }
+row_index index_for_columns(const kernel_spec& k, ptrdiff_t n_b) { return index_for_columns(k, 0, n_b); }
 
-row_blocks index_blocks(const kernel_spec& k, long n_b, long min_width, long most) {
+row_blocks index_blocks(const kernel_spec& k, ptrdiff_t n_b, ptrdiff_t min_width, ptrdiff_t most) {
   row_blocks blocks{};
   if (!k.sparse_a || !k.sparse_b) return blocks;
   const double by_room = 2.0 * k.sparse_b->starts[n_b] / (k.dim + 1.0);
-  blocks.count = std::max(1L, std::min(std::min(most, n_b / min_width), static_cast<long>(by_room)));
+  blocks.count = std::max(ptrdiff_t{1}, std::min(std::min(most, n_b / min_width), static_cast<ptrdiff_t>(by_room)));
   blocks.width = (n_b + blocks.count - 1) / blocks.count;
   blocks.block = take_scratch<row_index>(blocks.count);
   auto* starts = take_scratch<mwIndex>((static_cast<size_t>(k.dim) + 1) * blocks.count);
-  for (long b = 0; b < blocks.count; ++b) {
+  for (ptrdiff_t b = 0; b < blocks.count; ++b) {
     row_index& index = blocks.block[b];
     index = index_for_columns(k, b * blocks.width, std::min(n_b, (b + 1) * blocks.width));
-    for (long r = 0; r <= k.dim; ++r) starts[r * blocks.count + b] = index.starts[r];
+    for (ptrdiff_t r = 0; r <= k.dim; ++r) starts[r * blocks.count + b] = index.starts[r];
     mxFree(index.starts);
     index.starts = starts + b;
     index.stride = blocks.count;
@@ -54,7 +54,7 @@ row_blocks index_blocks(const kernel_spec& k, long n_b, long min_width, long mos
   return blocks;
 }
 
-double index_blocks_bytes(const kernel_spec& k, long n_b) {
+double index_blocks_bytes(const kernel_spec& k, ptrdiff_t n_b) {
   if (!k.sparse_a || !k.sparse_b) return 0.0;
   // 12 bytes an entry and a norm a column; the row starts take at most twice
   // the room of the entries, or one row's worth.
@@ -65,7 +65,7 @@ double index_blocks_bytes(const kernel_spec& k, long n_b) {
 void free_index_blocks(row_blocks& blocks) {
   if (!blocks.block) return;
   mxFree(blocks.block[0].starts);
-  for (long b = 0; b < blocks.count; ++b) {
+  for (ptrdiff_t b = 0; b < blocks.count; ++b) {
     blocks.block[b].starts = nullptr;
     free_row_index(blocks.block[b]);
   }
@@ -81,14 +81,14 @@ void free_row_index(row_index& index) {
   index = row_index{};
 }
 
-void sparse_sum_column(const kernel_spec& k, const row_index& index, long i, long n_b, double* sums) {
+void sparse_sum_column(const kernel_spec& k, const row_index& index, ptrdiff_t i, ptrdiff_t n_b, double* sums) {
   if (!index.starts || (sums_distance(k) && !distances_from_dots(k))) {
-    for (long j = 0; j < n_b; ++j) sums[j] = pair_sum_of(k, i, index.first + j);
+    for (ptrdiff_t j = 0; j < n_b; ++j) sums[j] = pair_sum_of(k, i, index.first + j);
     return;
   }
   // Every column of b gets the products of its rows shared with x_i, in
   // ascending rows, added to 0: the terms the full sum does not skip as zero.
-  for (long j = 0; j < n_b; ++j) sums[j] = 0.0;
+  for (ptrdiff_t j = 0; j < n_b; ++j) sums[j] = 0.0;
   const sparse_column x = column_of(*k.sparse_a, i);
   for (mwIndex t = x.first; t < x.end; ++t) {
     const double v = x.values[t];
@@ -99,13 +99,13 @@ void sparse_sum_column(const kernel_spec& k, const row_index& index, long i, lon
   if (!sums_distance(k)) return;
   const double x_norm = squared_norm(x);
   const sparse_columns& b = *k.sparse_b;
-  for (long j = 0; j < n_b; ++j)
+  for (ptrdiff_t j = 0; j < n_b; ++j)
     sums[j] = squared_distance(x, x_norm, column_of(b, index.first + j), index.norms[j], sums[j]);
 }
 
-void sparse_kernel_column(const kernel_spec& k, const row_index& index, long i, long n_b, double* sums, double* out) {
+void sparse_kernel_column(const kernel_spec& k, const row_index& index, ptrdiff_t i, ptrdiff_t n_b, double* sums, double* out) {
   sparse_sum_column(k, index, i, n_b, sums);
-  for (long j = 0; j < n_b; ++j) out[j] = kernel_value(k, sums[j]);
+  for (ptrdiff_t j = 0; j < n_b; ++j) out[j] = kernel_value(k, sums[j]);
 }
 
 kernel_spec swapped(const kernel_spec& k) { return {k.type, k.arg, k.b, k.a, k.dim, k.sparse_b, k.sparse_a}; }

@@ -5,6 +5,8 @@
 // dot products and the squared norms (squared_distance in sparse.h).
 #pragma once
 
+#include <cstddef>
+
 #include <cstdint>
 
 #include "kernel_fun.h"
@@ -13,7 +15,7 @@
 // non-zero in row r are first + cols[starts[r * stride]] .. first +
 // cols[starts[(r + 1) * stride] - 1], ascending, with their values.
 struct row_index {
-  long first, columns, rows, stride;
+  ptrdiff_t first, columns, rows, stride;
   mwIndex* starts;
   uint32_t* cols;
   double* values;
@@ -24,8 +26,8 @@ struct row_index {
 // sparse, else all null; index_for_columns(k, n_b) is that of all n_b.
 // Scratch from mxCalloc ("Not enough memory."); give it back with
 // free_row_index.
-row_index index_for_columns(const kernel_spec& k, long first, long end);
-row_index index_for_columns(const kernel_spec& k, long n_b);
+row_index index_for_columns(const kernel_spec& k, ptrdiff_t first, ptrdiff_t end);
+row_index index_for_columns(const kernel_spec& k, ptrdiff_t n_b);
 void free_row_index(row_index& index);
 
 // The n_b columns of set b in blocks of consecutive columns, each indexed by
@@ -33,26 +35,26 @@ void free_row_index(row_index& index);
 // together.
 struct row_blocks {
   row_index* block;  // null unless both sets are sparse
-  long count, width;  // the last block may be narrower
+  ptrdiff_t count, width;  // the last block may be narrower
 };
 
 // Blocks of at least min_width columns, at most `most` of them, whose row
 // starts together take at most twice the room of the entries (one block at
 // least).  Give them back with free_index_blocks.
-row_blocks index_blocks(const kernel_spec& k, long n_b, long min_width, long most);
+row_blocks index_blocks(const kernel_spec& k, ptrdiff_t n_b, ptrdiff_t min_width, ptrdiff_t most);
 void free_index_blocks(row_blocks& blocks);
 
 // The most bytes that index_blocks takes for n_b columns of set b.
-double index_blocks_bytes(const kernel_spec& k, long n_b);
+double index_blocks_bytes(const kernel_spec& k, ptrdiff_t n_b);
 
 // sums[j] = the pair sum of x_i and y_(first + j) for j < n_b, the columns of
 // the index (x_i column i of set a, y those of set b), with the bits of
 // pair_sum_of.
-void sparse_sum_column(const kernel_spec& k, const row_index& index, long i, long n_b, double* sums);
+void sparse_sum_column(const kernel_spec& k, const row_index& index, ptrdiff_t i, ptrdiff_t n_b, double* sums);
 
 // out[j] = k(x_i, y_(first + j)) for j < n_b.  `sums` holds n_b doubles of the
 // caller's (one per thread).
-void sparse_kernel_column(const kernel_spec& k, const row_index& index, long i, long n_b, double* sums, double* out);
+void sparse_kernel_column(const kernel_spec& k, const row_index& index, ptrdiff_t i, ptrdiff_t n_b, double* sums, double* out);
 
 // The same as a value with a and b exchanged, for the columns of a against one
 // of b (kernels are symmetric in their pair, to the bit).

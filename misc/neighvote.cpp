@@ -42,10 +42,10 @@ void distances_to(const double* q, const double* train, size_t d, size_t n, doub
 // index.  Returns how many neighbours were found (fewer than K only when
 // distances are NaN or not below the marker).
 template <vector_unit unit>
-[[gnu::always_inline]] inline long nearest_labels(double* dist, size_t n, const double* labels, long K, int64_t* neighbour) {
+[[gnu::always_inline]] inline ptrdiff_t nearest_labels(double* dist, size_t n, const double* labels, ptrdiff_t K, int64_t* neighbour) {
   constexpr int W = compare_width<unit>;
   typedef typename unit_vector<W>::type vec;
-  long found = 0;
+  ptrdiff_t found = 0;
   for (; found < K; ++found) {
     vec low;
     for (int w = 0; w < W; ++w) low[w] = chosen_marker;
@@ -67,13 +67,13 @@ template <vector_unit unit>
   return found;
 }
 
-double vote(const int64_t* neighbour, long count, double none) {
+double vote(const int64_t* neighbour, ptrdiff_t count, double none) {
   if (count == 0) return none;
-  long best_count = 0;
+  ptrdiff_t best_count = 0;
   int64_t winner = 0;
-  for (long p = 0; p < count; ++p) {
-    long c = 0;
-    for (long q = 0; q < count; ++q)
+  for (ptrdiff_t p = 0; p < count; ++p) {
+    ptrdiff_t c = 0;
+    for (ptrdiff_t q = 0; q < count; ++q)
       if (neighbour[q] == neighbour[p]) ++c;
     if (c > best_count) {
       best_count = c;
@@ -89,8 +89,8 @@ struct expanded_term {
   double operator()(double q, double t) const { return q * q - 2 * q * t + t * t; }
 };
 
-double sparse_distance(const sparse_columns* query, const double* q_full, long j, const sparse_columns* train,
-                       const double* t_full, long k, long d) {
+double sparse_distance(const sparse_columns* query, const double* q_full, ptrdiff_t j, const sparse_columns* train,
+                       const double* t_full, ptrdiff_t k, ptrdiff_t d) {
   if (query && train) return union_sum(column_of(*query, j), column_of(*train, k), expanded_term{});
   if (query) return union_sum(column_of(*query, j), t_full + k * d, d, expanded_term{});
   return union_sum(column_of(*train, k), q_full + j * d, d, [](double t, double q) { return expanded_term{}(q, t); });
@@ -110,25 +110,25 @@ struct vote_job {
   int64_t* neighbour;    // K per thread
   double* result;
   size_t d, n;
-  long K;
+  ptrdiff_t K;
   double none;
 
   template <vector_unit unit>
-  [[gnu::always_inline]] void run(long j) const {
+  [[gnu::always_inline]] void run(ptrdiff_t j) const {
     constexpr int B = tile_size<unit>;
     double* my_dist = dist + thread_index() * n;
     int64_t* my_neighbour = neighbour + thread_index() * K;
     const double* q = query ? query + j * d : nullptr;  // null for sparse queries
     if (both_sparse) {
-      sparse_sum_column(*both_sparse, *index, j, static_cast<long>(n), my_dist);
+      sparse_sum_column(*both_sparse, *index, j, static_cast<ptrdiff_t>(n), my_dist);
       for (size_t k = 0; k < n; ++k) my_dist[k] = distance_of(my_dist[k]);
     } else if (sparse_query || sparse_train) {
       for (size_t k = 0; k < n; ++k)
         my_dist[k] = distance_of(sparse_distance(sparse_query, query, j, sparse_train, train, k, d));
     } else if (packed) {
       const double* const x[1] = {q};
-      const long blocks = lane_blocks(n);
-      for (long k0 = 0; k0 < blocks; k0 += B) {
+      const ptrdiff_t blocks = lane_blocks(n);
+      for (ptrdiff_t k0 = 0; k0 < blocks; k0 += B) {
         const double* block[B];
         for (int b = 0; b < B; ++b) block[b] = packed + (k0 + b < blocks ? k0 + b : k0) * lanes * d;
         double sum[B][1][lanes];
@@ -177,7 +177,7 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const double k_value = std::trunc(mxGetScalar(prhs[3]));
   if (!(k_value >= 1 && k_value <= static_cast<double>(n)))
     mexErrMsgTxt("K must be between 1 and the number of training vectors.");
-  const long K = static_cast<long>(k_value);
+  const ptrdiff_t K = static_cast<ptrdiff_t>(k_value);
   // Extra labels mean the training vectors were given as rows, not columns.
   if (mxGetNumberOfElements(prhs[2]) != n) mexErrMsgTxt("Training labels must hold exactly one label per training vector.");
 
@@ -185,7 +185,7 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
 
   // Queries are shared out over threads, each with its own distance and
   // neighbour arrays.
-  const int threads = threads_for(static_cast<double>(m) * n * (d + K), static_cast<long>(m));
+  const int threads = threads_for(static_cast<double>(m) * n * (d + K), static_cast<ptrdiff_t>(m));
   auto* dist = static_cast<double*>(mxCalloc(threads * n, sizeof(double)));
   if (!dist) mexErrMsgTxt("Not enough memory for error cache.");
   auto* neighbour = static_cast<int64_t*>(mxCalloc(threads * K, sizeof(int64_t)));
@@ -199,14 +199,14 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // Two sparse sets of more than a few rows: ||q||^2 + ||t||^2 - 2 q.t over
   // the rows they share, the dot products through an index of the training
   // vectors by row.
-  const kernel_spec both{kernel_type::rbf, nullptr, nullptr, nullptr, static_cast<long>(d), sparse[0], sparse[1]};
+  const kernel_spec both{kernel_type::rbf, nullptr, nullptr, nullptr, static_cast<ptrdiff_t>(d), sparse[0], sparse[1]};
   const bool dots = distances_from_dots(both);
-  row_index index = dots ? index_for_columns(both, static_cast<long>(n)) : row_index{};
+  row_index index = dots ? index_for_columns(both, static_cast<ptrdiff_t>(n)) : row_index{};
 
   run_pieces(vote_job{sparse[0] ? nullptr : query, sparse[1] ? nullptr : train, sparse[0], sparse[1],
                       dots ? &both : nullptr, &index, packed, labels, dist, neighbour,
                       mxGetPr(plhs[0]), d, n, K, mxGetNaN()},
-             static_cast<long>(m), threads);
+             static_cast<ptrdiff_t>(m), threads);
 
   free_row_index(index);
   if (packed) mxFree(packed);

@@ -10,7 +10,7 @@
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs != 11) mexErrMsgTxt("Incorrect number of input arguments.");
-  long n = read_square_H(prhs[0]);
+  ptrdiff_t n = read_square_H(prhs[0]);
   if (!is_vector_of(prhs[1], n)) mexErrMsgTxt("Vector f is of wrong size.");
   double UB = mxGetScalar(prhs[2]);
   if (mxIsChar(prhs[3]) != 1) mexErrMsgTxt("Solver must be a string.");

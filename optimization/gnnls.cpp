@@ -12,14 +12,14 @@ const double max_start = -2147483648.0;
 struct gnnls_run {
   const double* diag;
   const double* f;
-  long n;
+  ptrdiff_t n;
   double* x;
   double* g;  // H*x + f
   double S;   // weight of the smallest gradient in LB
   double UB, LB, gmin, gmax;
 };
 
-void start(gnnls_run& s, const double* diag, const double* f, long n, int tmax, double* x,
+void start(gnnls_run& s, const double* diag, const double* f, ptrdiff_t n, int tmax, double* x,
            history_buf& history) {
   s.diag = diag;
   s.f = f;
@@ -29,7 +29,7 @@ void start(gnnls_run& s, const double* diag, const double* f, long n, int tmax, 
   if (!s.g) mexErrMsgTxt("Not enough memory.");
   history_open(history, tmax);
   s.S = 0;
-  for (long i = 0; i < n; ++i) {
+  for (ptrdiff_t i = 0; i < n; ++i) {
     if (diag[i] > 0 && f[i] * diag[i] < 0) s.S = s.S - f[i] / diag[i];
     x[i] = 0;
     s.g[i] = f[i];
@@ -37,15 +37,15 @@ void start(gnnls_run& s, const double* diag, const double* f, long n, int tmax, 
 }
 
 // Exact minimum along coordinate i (diag[i] > 0), clipped at zero.
-double coordinate_min(const gnnls_run& s, long i) {
+double coordinate_min(const gnnls_run& s, ptrdiff_t i) {
   double cand = s.x[i] - s.g[i] / s.diag[i];
   return cand > 0 ? cand : 0;
 }
 
-void add_column(gnnls_run& s, column_fn get_col, long i, double d) {
+void add_column(gnnls_run& s, column_fn get_col, ptrdiff_t i, double d) {
   const double* col = get_col(i, -1);
   double* g = s.g;
-  for (long j = 0; j < s.n; ++j) g[j] = g[j] + d * col[j];
+  for (ptrdiff_t j = 0; j < s.n; ++j) g[j] = g[j] + d * col[j];
 }
 
 void bounds(gnnls_run& s) {
@@ -53,7 +53,7 @@ void bounds(gnnls_run& s) {
   const double* g = s.g;
   const double* f = s.f;
   const double* x = s.x;
-  for (long j = 0; j < s.n; ++j) {
+  for (ptrdiff_t j = 0; j < s.n; ++j) {
     Q = Q + (g[j] - f[j]) * x[j];
     L = L + f[j] * x[j];
     if (g[j] < gmin) gmin = g[j];
@@ -68,7 +68,7 @@ void bounds(gnnls_run& s) {
 // After the documented tests: an iteration that changed nothing would repeat
 // itself forever, and a NaN gradient makes every test meaningless (KKT could
 // pass on the numbers NaN hides), so both end the run without claiming it.
-int stop_test(const gnnls_run& s, long t, int tmax, double tolabs, double tolrel, double tolKKT,
+int stop_test(const gnnls_run& s, ptrdiff_t t, int tmax, double tolabs, double tolrel, double tolKKT,
               bool changed) {
   int flag = -1;
   if (t >= tmax)
@@ -83,7 +83,7 @@ int stop_test(const gnnls_run& s, long t, int tmax, double tolabs, double tolrel
   return flag;
 }
 
-void progress(const gnnls_run& s, long t, int verb) {
+void progress(const gnnls_run& s, ptrdiff_t t, int verb) {
   if (verb > 0 && (t % verb == 0 || t == 1))
     mexPrintf("%d: UB=%f, LB=%f, UB-LB=%f, (UB-LB)/|UB|=%f \n", static_cast<int>(t), s.UB, s.LB,
               s.UB - s.LB, (s.UB - s.LB) / std::fabs(s.UB));
@@ -91,7 +91,7 @@ void progress(const gnnls_run& s, long t, int verb) {
 
 bool sweep(gnnls_run& s, column_fn get_col) {
   bool changed = false;
-  for (long i = 0; i < s.n; ++i) {
+  for (ptrdiff_t i = 0; i < s.n; ++i) {
     if (!(s.diag[i] > 0)) continue;
     double xn = coordinate_min(s, i);
     double d = xn - s.x[i];
@@ -106,9 +106,9 @@ bool sweep(gnnls_run& s, column_fn get_col) {
 }
 
 bool best_single(gnnls_run& s, column_fn get_col) {
-  long u = -1;  // stays unset when no diagonal element is positive
+  ptrdiff_t u = -1;  // stays unset when no diagonal element is positive
   double best = max_start, xu = 0;
-  for (long i = 0; i < s.n; ++i) {
+  for (ptrdiff_t i = 0; i < s.n; ++i) {
     double h = s.diag[i];
     if (!(h > 0)) continue;
     double xi = s.x[i];
@@ -128,13 +128,13 @@ bool best_single(gnnls_run& s, column_fn get_col) {
   return true;
 }
 
-int run(bool single, column_fn get_col, const double* diag, const double* f, long n, int tmax,
-        double tolabs, double tolrel, double tolKKT, double* x, long* t, history_buf& history,
+int run(bool single, column_fn get_col, const double* diag, const double* f, ptrdiff_t n, int tmax,
+        double tolabs, double tolrel, double tolKKT, double* x, ptrdiff_t* t, history_buf& history,
         int verb) {
   gnnls_run s;
   start(s, diag, f, n, tmax, x, history);
   int flag = -1;
-  long iter = 0;
+  ptrdiff_t iter = 0;
   while (flag == -1) {
     check_interrupt();
     ++iter;
@@ -151,14 +151,14 @@ int run(bool single, column_fn get_col, const double* diag, const double* f, lon
 
 }  // namespace
 
-int gnnls_sca(column_fn get_col, const double* diag, const double* f, long n, int tmax,
-              double tolabs, double tolrel, double tolKKT, double* x, long* t,
+int gnnls_sca(column_fn get_col, const double* diag, const double* f, ptrdiff_t n, int tmax,
+              double tolabs, double tolrel, double tolKKT, double* x, ptrdiff_t* t,
               history_buf& history, int verb) {
   return run(false, get_col, diag, f, n, tmax, tolabs, tolrel, tolKKT, x, t, history, verb);
 }
 
-int gnnls_scas(column_fn get_col, const double* diag, const double* f, long n, int tmax,
-               double tolabs, double tolrel, double tolKKT, double* x, long* t,
+int gnnls_scas(column_fn get_col, const double* diag, const double* f, ptrdiff_t n, int tmax,
+               double tolabs, double tolrel, double tolKKT, double* x, ptrdiff_t* t,
                history_buf& history, int verb) {
   return run(true, get_col, diag, f, n, tmax, tolabs, tolrel, tolKKT, x, t, history, verb);
 }

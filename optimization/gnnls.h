@@ -7,14 +7,16 @@
 // History pair 0 is (0, 0); pair t holds (LB, UB) after iteration t.
 #pragma once
 
+#include <cstddef>
+
 #include "qp_solver.h"
 
 // "sca": a sweep of exact coordinate minimisations per iteration.
-int gnnls_sca(column_fn get_col, const double* diag, const double* f, long n, int tmax,
-              double tolabs, double tolrel, double tolKKT, double* x, long* t,
+int gnnls_sca(column_fn get_col, const double* diag, const double* f, ptrdiff_t n, int tmax,
+              double tolabs, double tolrel, double tolKKT, double* x, ptrdiff_t* t,
               history_buf& history, int verb);
 
 // "scas": one coordinate per iteration, the one that decreases F most.
-int gnnls_scas(column_fn get_col, const double* diag, const double* f, long n, int tmax,
-               double tolabs, double tolrel, double tolKKT, double* x, long* t,
+int gnnls_scas(column_fn get_col, const double* diag, const double* f, ptrdiff_t n, int tmax,
+               double tolabs, double tolrel, double tolKKT, double* x, ptrdiff_t* t,
                history_buf& history, int verb);

@@ -6,9 +6,9 @@
 
 const char* const bad_labels_msg = "Vector y must hold only labels 1 and 2, each at least once.";
 
-bool labels_valid(const double* y, long n) {
+bool labels_valid(const double* y, ptrdiff_t n) {
   bool seen1 = false, seen2 = false;
-  for (long i = 0; i < n; ++i) {
+  for (ptrdiff_t i = 0; i < n; ++i) {
     if (y[i] == 1.0)
       seen1 = true;
     else if (y[i] == 2.0)
@@ -31,20 +31,20 @@ struct gnpp_run {
   const double* diag;
   const double* c;
   const double* y;
-  long n;
+  ptrdiff_t n;
   double* alpha;
   double* G1;  // H * alpha restricted to class 1
   double* G2;  // H * alpha restricted to class 2
   double P11, P12, P22, C1, C2;
   double m[2];      // smallest gradient of each class
-  long u[2], v[2];  // receiving and giving point of each class
+  ptrdiff_t u[2], v[2];  // receiving and giving point of each class
   double delta[2];  // gradient of v minus m
   double UB, LB;
   const double* col_v1;  // first columns, kept for the first imdm step
   const double* col_v2;
 };
 
-double beta(const gnpp_run& s, long i) { return s.G1[i] + s.G2[i] + s.c[i]; }
+double beta(const gnpp_run& s, ptrdiff_t i) { return s.G1[i] + s.G2[i] + s.c[i]; }
 
 void print_line(const char* head, double UB, double LB) {
   mexPrintf("%s: UB=%f, LB=%f, UB-LB=%f, (UB-LB)/|UB|=%f \n", head, UB, LB, UB - LB,
@@ -68,7 +68,7 @@ int tolerance_test(const gnpp_run& s, double tolabs, double tolrel, double lbsto
 
 // Allocations, the start at the first point of each class, the bounds there,
 // history pair 0 and the Init line.
-void start(gnpp_run& s, column_fn col, const double* diag, const double* c, const double* y, long n,
+void start(gnpp_run& s, column_fn col, const double* diag, const double* c, const double* y, ptrdiff_t n,
            int tmax, double* alpha, history_buf& history, int verb) {
   s.col = col;
   s.diag = diag;
@@ -81,8 +81,8 @@ void start(gnpp_run& s, column_fn col, const double* diag, const double* c, cons
   if (!s.G1 || !s.G2) mexErrMsgTxt("Not enough memory.");
   history_open(history, tmax);
 
-  long v1 = -1, v2 = -1;
-  for (long i = 0; i < n && (v1 < 0 || v2 < 0); ++i) {
+  ptrdiff_t v1 = -1, v2 = -1;
+  for (ptrdiff_t i = 0; i < n && (v1 < 0 || v2 < 0); ++i) {
     if (v1 < 0 && y[i] == 1.0) v1 = i;
     if (v2 < 0 && y[i] == 2.0) v2 = i;
   }
@@ -102,7 +102,7 @@ void start(gnpp_run& s, column_fn col, const double* diag, const double* c, cons
   s.m[0] = s.m[1] = min_start;
   s.u[0] = s.v[0] = v1;
   s.u[1] = s.v[1] = v2;
-  for (long i = 0; i < n; ++i) {
+  for (ptrdiff_t i = 0; i < n; ++i) {
     alpha[i] = 0;
     s.G1[i] = s.col_v1[i];
     s.G2[i] = s.col_v2[i];
@@ -125,7 +125,7 @@ void start(gnpp_run& s, column_fn col, const double* diag, const double* c, cons
 }
 
 // Moves weight from v to u within class k; returns the amount moved.
-double step(gnpp_run& s, int k, long u, long v, const double* cu) {
+double step(gnpp_run& s, int k, ptrdiff_t u, ptrdiff_t v, const double* cu) {
   double d = s.diag[u] - 2.0 * cu[v] + s.diag[v];
   double tau = s.delta[k] / (d * s.alpha[v]);
   if (tau > 1) tau = 1;
@@ -158,9 +158,9 @@ void scan(gnpp_run& s, int k, double gamma, const double* cu, const double* cv) 
   const double* alpha = s.alpha;
   double mn[2] = {min_start, min_start};
   double mx[2] = {max_start, max_start};
-  long u[2] = {s.u[0], s.u[1]};
-  long v[2] = {s.v[0], s.v[1]};
-  for (long i = 0; i < s.n; ++i) {
+  ptrdiff_t u[2] = {s.u[0], s.u[1]};
+  ptrdiff_t v[2] = {s.v[0], s.v[1]};
+  for (ptrdiff_t i = 0; i < s.n; ++i) {
     Gk[i] = Gk[i] + gamma * (cu[i] - cv[i]);
     double b = G1[i] + G2[i] + c[i];
     int j = y[i] == 1.0 ? 0 : 1;
@@ -184,7 +184,7 @@ void scan(gnpp_run& s, int k, double gamma, const double* cu, const double* cv) 
 // Stop test after an iteration: the tolerances, then the limit, then a run
 // that can no longer change (a zero step repeats itself forever; NaN bounds
 // stay NaN, so no tolerance can ever hold).
-int stop_test(const gnpp_run& s, long t, int tmax, double tolabs, double tolrel, double lbstop,
+int stop_test(const gnpp_run& s, ptrdiff_t t, int tmax, double tolabs, double tolrel, double lbstop,
               double gamma) {
   int flag = tolerance_test(s, tolabs, tolrel, lbstop);
   if (flag == -1 && t >= tmax) flag = 0;
@@ -192,13 +192,13 @@ int stop_test(const gnpp_run& s, long t, int tmax, double tolabs, double tolrel,
   return flag;
 }
 
-void progress(const gnpp_run& s, long t, int verb) {
+void progress(const gnpp_run& s, ptrdiff_t t, int verb) {
   if (verb != 0 && t % verb == 0)
     mexPrintf("%d: UB=%f,LB=%f,UB-LB=%f,(UB-LB)/|UB|=%f\n", static_cast<int>(t), s.UB, s.LB,
               s.UB - s.LB, (s.UB - s.LB) / std::fabs(s.UB));
 }
 
-void finish(gnpp_run& s, long t, int verb) {
+void finish(gnpp_run& s, ptrdiff_t t, int verb) {
   if (verb != 0 && t % verb != 0) print_line("Exit", s.UB, s.LB);
   mxFree(s.G1);
   mxFree(s.G2);
@@ -206,18 +206,18 @@ void finish(gnpp_run& s, long t, int verb) {
 
 }  // namespace
 
-int gnpp_mdm(column_fn get_col, const double* diag, const double* c, const double* y, long n,
-             int tmax, double tolabs, double tolrel, double lbstop, double* alpha, long* t,
+int gnpp_mdm(column_fn get_col, const double* diag, const double* c, const double* y, ptrdiff_t n,
+             int tmax, double tolabs, double tolrel, double lbstop, double* alpha, ptrdiff_t* t,
              history_buf& history, int verb) {
   gnpp_run s;
   start(s, get_col, diag, c, y, n, tmax, alpha, history, verb);
   int flag = tolerance_test(s, tolabs, tolrel, lbstop);
-  long iter = 0;
+  ptrdiff_t iter = 0;
   while (flag == -1) {
     check_interrupt();
     ++iter;
     int k = s.delta[0] > s.delta[1] ? 0 : 1;
-    long u = s.u[k], v = s.v[k];
+    ptrdiff_t u = s.u[k], v = s.v[k];
     const double* cu = get_col(u, -1);
     const double* cv = get_col(v, u);
     double gamma = step(s, k, u, v, cu);
@@ -232,8 +232,8 @@ int gnpp_mdm(column_fn get_col, const double* diag, const double* c, const doubl
   return flag;
 }
 
-int gnpp_imdm(column_fn get_col, const double* diag, const double* c, const double* y, long n,
-              int tmax, double tolabs, double tolrel, double lbstop, double* alpha, long* t,
+int gnpp_imdm(column_fn get_col, const double* diag, const double* c, const double* y, ptrdiff_t n,
+              int tmax, double tolabs, double tolrel, double lbstop, double* alpha, ptrdiff_t* t,
               history_buf& history, int verb) {
   gnpp_run s;
   start(s, get_col, diag, c, y, n, tmax, alpha, history, verb);
@@ -241,7 +241,7 @@ int gnpp_imdm(column_fn get_col, const double* diag, const double* c, const doub
   const double* cv = k == 0 ? s.col_v1 : s.col_v2;
   const double* cu = get_col(s.u[k], s.v[k]);
   int flag = tolerance_test(s, tolabs, tolrel, lbstop);
-  long iter = 0;
+  ptrdiff_t iter = 0;
   while (flag == -1) {
     check_interrupt();
     ++iter;
@@ -251,13 +251,13 @@ int gnpp_imdm(column_fn get_col, const double* diag, const double* c, const doub
 
     // Columns of the next step: u first, since the choice of v needs it.
     k = s.delta[0] > s.delta[1] ? 0 : 1;
-    long u = s.u[k];
+    ptrdiff_t u = s.u[k];
     cu = get_col(u, -1);
     const double yk = k == 0 ? 1.0 : 2.0;
     const double mk = s.m[k];
     const double du = diag[u];
     double best = max_start;
-    for (long i = 0; i < n; ++i) {
+    for (ptrdiff_t i = 0; i < n; ++i) {
       // Few points carry weight: testing alpha first keeps the branch predictable.
       if (alpha[i] == 0 || y[i] != yk) continue;
       double b = beta(s, i);

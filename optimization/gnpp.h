@@ -6,20 +6,22 @@
 // or bounds that became NaN).
 #pragma once
 
+#include <cstddef>
+
 #include "qp_solver.h"
 
 // y must hold only the labels 1 and 2, each at least once.
 extern const char* const bad_labels_msg;
-bool labels_valid(const double* y, long n);
+bool labels_valid(const double* y, ptrdiff_t n);
 
 // "mdm": moves weight from the weighted point with the largest gradient to the
 // point with the smallest, within the class with the larger gap.
-int gnpp_mdm(column_fn get_col, const double* diag, const double* c, const double* y, long n,
-             int tmax, double tolabs, double tolrel, double lbstop, double* alpha, long* t,
+int gnpp_mdm(column_fn get_col, const double* diag, const double* c, const double* y, ptrdiff_t n,
+             int tmax, double tolabs, double tolrel, double lbstop, double* alpha, ptrdiff_t* t,
              history_buf& history, int verb);
 
 // "imdm": as "mdm", but the giving point is the one whose move promises the
 // largest decrease; the columns of each step are fetched one iteration ahead.
-int gnpp_imdm(column_fn get_col, const double* diag, const double* c, const double* y, long n,
-              int tmax, double tolabs, double tolrel, double lbstop, double* alpha, long* t,
+int gnpp_imdm(column_fn get_col, const double* diag, const double* c, const double* y, ptrdiff_t n,
+              int tmax, double tolabs, double tolrel, double lbstop, double* alpha, ptrdiff_t* t,
               history_buf& history, int verb);

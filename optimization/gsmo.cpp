@@ -26,13 +26,13 @@ long long candidacy(double x, double lb, double ub, double a) {
 // NaN never).
 struct selection {
   double minF, maxF;
-  long u, v;
+  ptrdiff_t u, v;
 };
 
 // Folds the pick of one group of indices (each group scanned in ascending
 // order) into the overall pick: the smaller value, on equal values the lower
 // index.  This gives what one ascending scan with strict comparisons gives.
-void fold(selection& s, double minF, long u, double maxF, long v) {
+void fold(selection& s, double minF, ptrdiff_t u, double maxF, ptrdiff_t v) {
   if (u >= 0 && (s.u < 0 || minF < s.minF || (minF == s.minF && u < s.u))) s.minF = minF, s.u = u;
   if (v >= 0 && (s.v < 0 || maxF > s.maxF || (maxF == s.maxF && v < s.v))) s.maxF = maxF, s.v = v;
 }
@@ -45,7 +45,7 @@ struct pass {
   double* g;
   const double* scale;  // a, or its reciprocals
   const long long* code;
-  long n;
+  ptrdiff_t n;
   const double* col_u;  // null: no step
   const double* col_v;
   double tau, su, sv;  // a_u and a_v, or their reciprocals
@@ -67,8 +67,8 @@ template <int W, bool reciprocal>
   const double *const scale = p.scale, *const col_u = p.col_u, *const col_v = p.col_v;
   const long long* const code = p.code;
   const vec tau = vec{} + p.tau, su = vec{} + p.su, sv = vec{} + p.sv;
-  const long whole = p.n / W * W, ahead = 256;
-  for (long k = 0; k < whole; k += W) {
+  const ptrdiff_t whole = p.n / W * W, ahead = 256;
+  for (ptrdiff_t k = 0; k < whole; k += W) {
     vec g, s;
     __builtin_memcpy(&g, gp + k, sizeof g);
     __builtin_memcpy(&s, scale + k, sizeof s);
@@ -101,11 +101,11 @@ template <int W, bool reciprocal>
   }
   selection s{inf, -inf, -1, -1};
   for (int l = 0; l < W; ++l)
-    fold(s, best_min[l], static_cast<long>(at_min[l]), best_max[l], static_cast<long>(at_max[l]));
+    fold(s, best_min[l], static_cast<ptrdiff_t>(at_min[l]), best_max[l], static_cast<ptrdiff_t>(at_max[l]));
   // The rest one by one, as a group of its own.
   double minF = inf, maxF = -inf;
-  long u = -1, v = -1;
-  for (long k = whole; k < p.n; ++k) {
+  ptrdiff_t u = -1, v = -1;
+  for (ptrdiff_t k = whole; k < p.n; ++k) {
     if (col_u) gp[k] = gp[k] + scaled<reciprocal>(p.tau * col_u[k], p.su) - scaled<reciprocal>(p.tau * col_v[k], p.sv);
     const double F = scaled<reciprocal>(gp[k], scale[k]);
     if ((code[k] & for_min) && F < minF) minF = F, u = k;
@@ -123,7 +123,7 @@ struct pass_job {
   selection* out;
 
   template <vector_unit unit>
-  [[gnu::always_inline]] void run(long) const {
+  [[gnu::always_inline]] void run(ptrdiff_t) const {
     *out = reciprocal ? run_pass<compare_width<unit>, true>(*p) : run_pass<compare_width<unit>, false>(*p);
   }
 };
@@ -139,14 +139,14 @@ double exact_reciprocal(double a) {
 }  // namespace
 
 int gsmo_algo(column_fn get_col, const double* diag, const double* f, const double* a, double,
-              const double* LB, const double* UB, double* x, double* g, long n, int tmax, double tolKKT,
+              const double* LB, const double* UB, double* x, double* g, ptrdiff_t n, int tmax, double tolKKT,
               int verb, long long* t_out) {
   auto* code = take_scratch<long long>(n);
-  for (long i = 0; i < n; ++i) code[i] = candidacy(x[i], LB[i], UB[i], a[i]);
+  for (ptrdiff_t i = 0; i < n; ++i) code[i] = candidacy(x[i], LB[i], UB[i], a[i]);
   // The SVM dual has a = +-1: then the divisions become multiplications.
   double* recip = take_scratch<double>(n);
   bool reciprocal = true;
-  for (long i = 0; i < n && reciprocal; ++i) reciprocal = (recip[i] = exact_reciprocal(a[i])) != 0;
+  for (ptrdiff_t i = 0; i < n && reciprocal; ++i) reciprocal = (recip[i] = exact_reciprocal(a[i])) != 0;
   pass p{g, reciprocal ? recip : a, code, n, nullptr, nullptr, 0, 0, 0};
   selection s;
   const pass_job job{&p, reciprocal, &s};
@@ -160,7 +160,7 @@ int gsmo_algo(column_fn get_col, const double* diag, const double* f, const doub
   while (exitflag == 0 && t < tmax && !stalled) {
     check_interrupt();
     ++t;
-    const long u = s.u, v = s.v;
+    const ptrdiff_t u = s.u, v = s.v;
     double KKTviol = s.maxF - s.minF;
     if (KKTviol <= tolKKT) {
       exitflag = 1;
@@ -211,7 +211,7 @@ int gsmo_algo(column_fn get_col, const double* diag, const double* f, const doub
 
     if (verb > 0 && (t % verb == 0 || t == 1 || t >= tmax || exitflag != 0 || stalled)) {
       double QP = 0;
-      for (long k = 0; k < n; ++k) QP += 0.5 * (x[k] * g[k] + x[k] * f[k]);
+      for (ptrdiff_t k = 0; k < n; ++k) QP += 0.5 * (x[k] * g[k] + x[k] * f[k]);
       mexPrintf("t=%d, KKTviol=%f, tau=%f, tau_lb=%f, tau_ub=%f, Q_P=%f\n", static_cast<int>(t), KKTviol, tau,
                 tau_lb, tau_ub, QP);
     }

@@ -10,7 +10,7 @@
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs != 9) mexErrMsgTxt("Incorrect number of input arguments.");
 
-  long n = read_square_H(prhs[0]);
+  ptrdiff_t n = read_square_H(prhs[0]);
   const double* c = double_data(prhs[1]);
   if (!is_vector_of(prhs[1], n)) mexErrMsgTxt("Vector is of wrong size.");
   const double* y = double_data(prhs[2]);
@@ -51,7 +51,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   require_finite(c, n, "Vector c must not contain NaN or Inf.");
 
   history_buf history;
-  long t = 0;
+  ptrdiff_t t = 0;
   int flag = solve(get_col, diag, c, y, n, tmax, tolabs, tolrel, lbstop, alpha, &t, history, verb);
 
   statistics_results(nlhs, plhs, flag, t, &history);

@@ -9,7 +9,7 @@
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs != 11) mexErrMsgTxt("Incorrect number of input arguments.");
-  long n = read_dim(prhs[0]);
+  ptrdiff_t n = read_dim(prhs[0]);
   double b = mxGetScalar(prhs[3]);
   int tmax = read_tmax(prhs[8]);
   double tolKKT = mxGetScalar(prhs[9]);
@@ -25,7 +25,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   require_doubles(prhs[7], n, "Vector g0 must hold n real doubles.");
   const double* a = mxGetPr(prhs[2]);
   // The scaled gradient g_i / a_i is what the pairs are chosen by.
-  for (long i = 0; i < n; ++i)
+  for (ptrdiff_t i = 0; i < n; ++i)
     if (a[i] == 0) mexErrMsgTxt("Vector a must not contain zeros.");
 
   if (verb > 0) {

@@ -9,7 +9,7 @@
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs != 8) mexErrMsgTxt("Incorrect number of input arguments.");
 
-  long n = read_square_H(prhs[0]);
+  ptrdiff_t n = read_square_H(prhs[0]);
   const double* f = double_data(prhs[1]);
   if (!is_vector_of(prhs[1], n)) mexErrMsgTxt("Vector f is of wrong size.");
   if (!mxIsChar(prhs[2])) mexErrMsgTxt("Solver must be a string.");
@@ -47,7 +47,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   require_finite(f, n, "Vector f must not contain NaN or Inf.");
 
   history_buf history;
-  long t = 0;
+  ptrdiff_t t = 0;
   int flag = solve(get_col, diag, f, n, tmax, tolabs, tolrel, tolKKT, x, &t, history, verb);
 
   statistics_results(nlhs, plhs, flag, t, &history);

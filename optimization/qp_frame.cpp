@@ -10,7 +10,7 @@ namespace {
 
 // Internal linkage: the kernel library has a dim of its own.
 const double* matrix_H;  // argument H, column-major dim x dim, not copied
-long dim;
+ptrdiff_t dim;
 long long access;
 
 int clamp_to_int(double v) {
@@ -20,23 +20,23 @@ int clamp_to_int(double v) {
   return static_cast<int>(v);
 }
 
-const long history_step = 1000000;
+const ptrdiff_t history_step = 1000000;
 
 }  // namespace
 
-const double* get_col(long i, long) {
+const double* get_col(ptrdiff_t i, ptrdiff_t) {
   access += dim;
   return matrix_H + i * dim;
 }
 
-long read_dim(const mxArray* H) {
-  dim = static_cast<long>(mxGetM(H));
+ptrdiff_t read_dim(const mxArray* H) {
+  dim = static_cast<ptrdiff_t>(mxGetM(H));
   return dim;
 }
 
-long read_square_H(const mxArray* H) {
+ptrdiff_t read_square_H(const mxArray* H) {
   read_dim(H);
-  if (static_cast<long>(mxGetN(H)) != dim) mexErrMsgTxt("Matrix H mast be squared.");
+  if (static_cast<ptrdiff_t>(mxGetN(H)) != dim) mexErrMsgTxt("Matrix H mast be squared.");
   return dim;
 }
 
@@ -69,7 +69,7 @@ void read_solver_name(const mxArray* a, char name[solver_name_size]) {
   mxFree(whole);
 }
 
-bool is_vector_of(const mxArray* a, long n) {
+bool is_vector_of(const mxArray* a, ptrdiff_t n) {
   size_t m = mxGetM(a), k = mxGetN(a);
   size_t larger = m > k ? m : k, smaller = m > k ? k : m;
   return n >= 0 && larger == static_cast<size_t>(n) && smaller == 1;
@@ -78,21 +78,21 @@ bool is_vector_of(const mxArray* a, long n) {
 double* copy_diagonal() {
   auto* diag = static_cast<double*>(mxCalloc(dim, sizeof(double)));
   if (!diag) mexErrMsgTxt("Not enough memory.");
-  for (long i = 0; i < dim; ++i) diag[i] = matrix_H[i + i * dim];
+  for (ptrdiff_t i = 0; i < dim; ++i) diag[i] = matrix_H[i + i * dim];
   access = dim;
   return diag;
 }
 
 void history_open(history_buf& h, int tmax) {
-  long cap = tmax < history_step ? static_cast<long>(tmax) + 1 : history_step;
+  ptrdiff_t cap = tmax < history_step ? static_cast<ptrdiff_t>(tmax) + 1 : history_step;
   h.capacity = cap < 1 ? 1 : cap;
   h.pairs = static_cast<double*>(mxCalloc(2 * h.capacity, sizeof(double)));
   if (!h.pairs) mexErrMsgTxt("Not enough memory.");
 }
 
-void history_put(history_buf& h, long t, double first, double second) {
+void history_put(history_buf& h, ptrdiff_t t, double first, double second) {
   if (t >= h.capacity) {
-    long cap = h.capacity;
+    ptrdiff_t cap = h.capacity;
     while (cap <= t) cap += history_step;
     auto* grown = static_cast<double*>(mxCalloc(2 * cap, sizeof(double)));
     if (!grown) mexErrMsgTxt("Not enough memory.");
@@ -105,9 +105,9 @@ void history_put(history_buf& h, long t, double first, double second) {
   h.pairs[2 * t + 1] = second;
 }
 
-mxArray* history_result(history_buf& h, long t) {
+mxArray* history_result(history_buf& h, ptrdiff_t t) {
   mxArray* r = mxCreateDoubleMatrix(2, t + 1, mxREAL);
-  long pairs = t + 1 < h.capacity ? t + 1 : h.capacity;
+  ptrdiff_t pairs = t + 1 < h.capacity ? t + 1 : h.capacity;
   std::memcpy(mxGetPr(r), h.pairs, 2 * pairs * sizeof(double));
   mxFree(h.pairs);
   h.pairs = nullptr;
@@ -120,7 +120,7 @@ void statistics_results(int nlhs, mxArray* plhs[], int exitflag, long long t, hi
   if (nlhs > 3) plhs[3] = scalar_result(static_cast<double>(access));
   if (!history) return;
   if (nlhs > 4)
-    plhs[4] = history_result(*history, static_cast<long>(t));
+    plhs[4] = history_result(*history, static_cast<ptrdiff_t>(t));
   else
     mxFree(history->pairs);
 }

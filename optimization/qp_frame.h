@@ -3,6 +3,8 @@
 // settings printout, the vector-size test, the diagonal copy and the history buffer.
 #pragma once
 
+#include <cstddef>
+
 #include <cstring>
 #include <initializer_list>
 #include <utility>
@@ -15,15 +17,15 @@
 // the functions below.
 
 // Sets dim to the row count of argument H and returns it.
-long read_dim(const mxArray* H);
+ptrdiff_t read_dim(const mxArray* H);
 // read_dim, ending the call with the documented message unless H is square.
-long read_square_H(const mxArray* H);
+ptrdiff_t read_square_H(const mxArray* H);
 // Points matrix_H at argument H, ending the call unless it holds dim x dim full
 // doubles.  Entries call this after their documented checks.
 void take_matrix_H(const mxArray* H);
 
 // The column accessor handed to the solvers (column_fn in qp_solver.h).
-const double* get_col(long i, long j);
+const double* get_col(ptrdiff_t i, ptrdiff_t j);
 
 // Iteration limit: infinite (either sign) -> 2147483647, else truncated toward
 // zero and clamped to the int range; NaN -> 0.
@@ -51,7 +53,7 @@ inline void setting(const char* name, double value) { mexPrintf("%-7s: %f\n", na
 inline void setting(const char* name, const char* value) { mexPrintf("%-7s: %s\n", name, value); }
 
 // A row or column of exactly n elements.
-bool is_vector_of(const mxArray* a, long n);
+bool is_vector_of(const mxArray* a, ptrdiff_t n);
 
 // The diagonal of matrix_H in scratch memory; sets access to dim.
 double* copy_diagonal();

@@ -15,8 +15,8 @@ double coordinate_min(double x_i, double g_i, double d_i, double UB) {
   return 0;
 }
 
-void add_column(double* g, const double* col, double delta, long n) {
-  for (long k = 0; k < n; ++k) g[k] += delta * col[k];
+void add_column(double* g, const double* col, double delta, ptrdiff_t n) {
+  for (ptrdiff_t k = 0; k < n; ++k) g[k] += delta * col[k];
 }
 
 struct bounds {
@@ -25,10 +25,10 @@ struct bounds {
 };
 
 // Q_P, Q_D and the KKT test from x, g and f alone.
-bounds evaluate(const double* f, double UB, long n, double tolKKT, const double* x, const double* g) {
+bounds evaluate(const double* f, double UB, ptrdiff_t n, double tolKKT, const double* x, const double* g) {
   double xf = 0, xHx = 0, neg = 0;
   bool kkt = true;
-  for (long i = 0; i < n; ++i) {
+  for (ptrdiff_t i = 0; i < n; ++i) {
     xf += x[i] * f[i];
     xHx += x[i] * (g[i] - f[i]);
     if (g[i] < 0) neg += -g[i];
@@ -51,7 +51,7 @@ void print_progress(long long t, const bounds& b) {
 // The loop shared by "sca" and "scas"; SWEEP changes x and g and tells
 // whether anything moved.
 template <typename Sweep>
-int run_sequential(Sweep sweep, const double* f, double UB, long n, int tmax, double tolabs,
+int run_sequential(Sweep sweep, const double* f, double UB, ptrdiff_t n, int tmax, double tolabs,
                    double tolrel, double tolKKT, double* x, double* g, long long* t_out,
                    history_buf& history, int verb) {
   history_open(history, tmax);
@@ -85,12 +85,12 @@ int run_sequential(Sweep sweep, const double* f, double UB, long n, int tmax, do
 
 }  // namespace
 
-int qpbsvm_sca(column_fn get_col, const double* diag, const double* f, double UB, long n, int tmax,
+int qpbsvm_sca(column_fn get_col, const double* diag, const double* f, double UB, ptrdiff_t n, int tmax,
                double tolabs, double tolrel, double tolKKT, double* x, double* g, long long* t,
                history_buf& history, int verb) {
   auto sweep = [&]() {
     bool moved = false;
-    for (long i = 0; i < n; ++i) {
+    for (ptrdiff_t i = 0; i < n; ++i) {
       if (!(diag[i] > 0)) continue;
       double xn = coordinate_min(x[i], g[i], diag[i], UB);
       double delta = xn - x[i];
@@ -106,13 +106,13 @@ int qpbsvm_sca(column_fn get_col, const double* diag, const double* f, double UB
   return run_sequential(sweep, f, UB, n, tmax, tolabs, tolrel, tolKKT, x, g, t, history, verb);
 }
 
-int qpbsvm_scas(column_fn get_col, const double* diag, const double* f, double UB, long n, int tmax,
+int qpbsvm_scas(column_fn get_col, const double* diag, const double* f, double UB, ptrdiff_t n, int tmax,
                 double tolabs, double tolrel, double tolKKT, double* x, double* g, long long* t,
                 history_buf& history, int verb) {
   auto step = [&]() {
     double best = -mxGetInf(), best_xn = 0;
-    long u = -1;
-    for (long i = 0; i < n; ++i) {
+    ptrdiff_t u = -1;
+    for (ptrdiff_t i = 0; i < n; ++i) {
       if (!(diag[i] > 0)) continue;
       double xn = coordinate_min(x[i], g[i], diag[i], UB);
       double improvement =
@@ -133,7 +133,7 @@ int qpbsvm_scas(column_fn get_col, const double* diag, const double* f, double U
   return run_sequential(step, f, UB, n, tmax, tolabs, tolrel, tolKKT, x, g, t, history, verb);
 }
 
-int qpbsvm_scamv(column_fn get_col, const double* diag, const double* f, double UB, long n, int tmax,
+int qpbsvm_scamv(column_fn get_col, const double* diag, const double* f, double UB, ptrdiff_t n, int tmax,
                  double, double, double tolKKT, double* x, double* g, long long* t_out,
                  history_buf& history, int) {
   long long t = 0;  // t <= tmax with tmax = 2^31 - 1 ends at 2^31
@@ -142,8 +142,8 @@ int qpbsvm_scamv(column_fn get_col, const double* diag, const double* f, double 
     check_interrupt();
     ++t;
     double V = 0;
-    long u = -1;
-    for (long i = 0; i < n; ++i) {
+    ptrdiff_t u = -1;
+    for (ptrdiff_t i = 0; i < n; ++i) {
       double v;
       if (x[i] == 0)
         v = -g[i];
@@ -174,7 +174,7 @@ int qpbsvm_scamv(column_fn get_col, const double* diag, const double* f, double 
   history.pairs = static_cast<double*>(mxCalloc(2 * (t + 1), sizeof(double)));
   if (!history.pairs) mexErrMsgTxt("Not enough memory.");
   double QP = 0;
-  for (long i = 0; i < n; ++i) QP += 0.5 * x[i] * (g[i] + f[i]);
+  for (ptrdiff_t i = 0; i < n; ++i) QP += 0.5 * x[i] * (g[i] + f[i]);
   history.pairs[2 * t] = QP;
   *t_out = t;
   return exitflag;

@@ -12,26 +12,26 @@ const double lowest_score = -2147483648.0;
 // member[start[k - 1] .. start[k] - 1], in ascending index order.  n + m
 // entries instead of an m x n table.
 struct groups {
-  long m = 0;
+  ptrdiff_t m = 0;
   int* member = nullptr;
-  long* start = nullptr;
+  ptrdiff_t* start = nullptr;
 };
 
 struct bounds {
   double LB, UB;
 };
 
-bounds evaluate(const groups& grp, const double* f, const double* g, const double* x, double b, long n) {
+bounds evaluate(const groups& grp, const double* f, const double* g, const double* x, double b, ptrdiff_t n) {
   double UB = 0, LB = 0;
-  for (long i = 0; i < n; ++i) {
+  for (ptrdiff_t i = 0; i < n; ++i) {
     UB += x[i] * (f[i] + g[i]);
     LB += x[i] * (f[i] - g[i]);
   }
   double vertices = 0;
-  for (long k = 0; k < grp.m; ++k) {
+  for (ptrdiff_t k = 0; k < grp.m; ++k) {
     if (grp.start[k] == grp.start[k + 1]) continue;
     double gamma = 2147483647.0;
-    for (long p = grp.start[k]; p < grp.start[k + 1]; ++p)
+    for (ptrdiff_t p = grp.start[k]; p < grp.start[k + 1]; ++p)
       if (g[grp.member[p]] < gamma) gamma = g[grp.member[p]];
     vertices += b * (gamma < 0 ? gamma : 0);
   }
@@ -50,40 +50,40 @@ bool score_of(double beta, double alpha, double& score, double& tau) {
 }  // namespace
 
 int qpssvm_imdm(column_fn get_col, const double* diag, const double* f, double b, const uint16_t* I,
-                double* x, long n, int tmax, double tolabs, double tolrel, long long* t_out,
+                double* x, ptrdiff_t n, int tmax, double tolabs, double tolrel, long long* t_out,
                 history_buf& history, int verb) {
   groups grp;
-  for (long i = 0; i < n; ++i)
+  for (ptrdiff_t i = 0; i < n; ++i)
     if (I[i] > grp.m) grp.m = I[i];
-  long m = grp.m;
+  ptrdiff_t m = grp.m;
 
   auto* slack = static_cast<double*>(mxCalloc(m, sizeof(double)));
   if (!slack) mexErrMsgTxt("Not enough memory.");
   grp.member = static_cast<int*>(mxCalloc(n, sizeof(int)));
   if (!grp.member) mexErrMsgTxt("Not enough memory.");
-  grp.start = static_cast<long*>(mxCalloc(m + 1, sizeof(long)));
+  grp.start = static_cast<ptrdiff_t*>(mxCalloc(m + 1, sizeof(ptrdiff_t)));
   if (!grp.start) mexErrMsgTxt("Not enough memory.");
 
-  for (long k = 0; k < m; ++k) slack[k] = b;
-  for (long i = 0; i < n; ++i) {
+  for (ptrdiff_t k = 0; k < m; ++k) slack[k] = b;
+  for (ptrdiff_t i = 0; i < n; ++i) {
     slack[I[i] - 1] -= x[i];
     ++grp.start[I[i]];
   }
-  for (long k = 0; k < m; ++k) grp.start[k + 1] += grp.start[k];
+  for (ptrdiff_t k = 0; k < m; ++k) grp.start[k + 1] += grp.start[k];
   // Fill by a running position per group (start[k] advances), then shift back.
-  for (long i = 0; i < n; ++i) grp.member[grp.start[I[i] - 1]++] = static_cast<int>(i);
-  for (long k = m; k > 0; --k) grp.start[k] = grp.start[k - 1];
+  for (ptrdiff_t i = 0; i < n; ++i) grp.member[grp.start[I[i] - 1]++] = static_cast<int>(i);
+  for (ptrdiff_t k = m; k > 0; --k) grp.start[k] = grp.start[k - 1];
   grp.start[0] = 0;
 
   history_open(history, tmax);
   auto* g = static_cast<double*>(mxCalloc(n, sizeof(double)));
   if (!g) mexErrMsgTxt("Not enough memory.");
-  for (long i = 0; i < n; ++i) {
+  for (ptrdiff_t i = 0; i < n; ++i) {
     if (!(x[i] > 0)) continue;
     const double* col = get_col(i, -1);
-    for (long k = 0; k < n; ++k) g[k] += x[i] * col[k];
+    for (ptrdiff_t k = 0; k < n; ++k) g[k] += x[i] * col[k];
   }
-  for (long k = 0; k < n; ++k) g[k] += f[k];
+  for (ptrdiff_t k = 0; k < n; ++k) g[k] += f[k];
 
   bounds bd = evaluate(grp, f, g, x, b, n);
   history_put(history, 0, bd.LB, bd.UB);
@@ -95,15 +95,15 @@ int qpssvm_imdm(column_fn get_col, const double* diag, const double* f, double b
     ++t;
     done = true;
     double UB = bd.UB;  // running value, only for the skip test
-    for (long k = 0; k < m; ++k) {
+    for (ptrdiff_t k = 0; k < m; ++k) {
       const int* mem = grp.member + grp.start[k];
-      long count = grp.start[k + 1] - grp.start[k];
+      ptrdiff_t count = grp.start[k + 1] - grp.start[k];
       if (count == 0) continue;
 
-      long u = mem[0];
+      ptrdiff_t u = mem[0];
       double sigma = 0;
-      for (long p = 0; p < count; ++p) {
-        long i = mem[p];
+      for (ptrdiff_t p = 0; p < count; ++p) {
+        ptrdiff_t i = mem[p];
         if (g[i] < g[u]) u = i;
         sigma += x[i] * g[i];
       }
@@ -115,11 +115,11 @@ int qpssvm_imdm(column_fn get_col, const double* diag, const double* f, double b
       check_interrupt();
 
       double best = lowest_score, best_tau = 0, score, tau;
-      long v = -1;
+      ptrdiff_t v = -1;
       if (c > 0) {
         const double* col_u = get_col(u, -1);
-        for (long p = 0; p < count; ++p) {
-          long i = mem[p];
+        for (ptrdiff_t p = 0; p < count; ++p) {
+          ptrdiff_t i = mem[p];
           if (i == u || !(x[i] > 0)) continue;
           double beta = x[i] * (g[i] - g[u]);
           double alpha = x[i] * x[i] * (diag[u] - 2 * col_u[i] + diag[i]);
@@ -133,7 +133,7 @@ int qpssvm_imdm(column_fn get_col, const double* diag, const double* f, double b
           // An amount that moves nothing would be chosen again on every sweep.
           double w = slack_tau * s;
           if (w == 0) continue;
-          for (long i = 0; i < n; ++i) g[i] += w * col_u[i];
+          for (ptrdiff_t i = 0; i < n; ++i) g[i] += w * col_u[i];
           x[u] += w;
           slack[k] -= w;
           UB -= slack_score;
@@ -142,15 +142,15 @@ int qpssvm_imdm(column_fn get_col, const double* diag, const double* f, double b
           double w = best_tau * x[v];
           if (w == 0) continue;
           const double* col_v = get_col(v, -1);
-          for (long i = 0; i < n; ++i) g[i] += w * (col_u[i] - col_v[i]);
+          for (ptrdiff_t i = 0; i < n; ++i) g[i] += w * (col_u[i] - col_v[i]);
           x[u] += w;
           x[v] -= w;
           UB -= best;
           done = false;
         }
       } else {
-        for (long p = 0; p < count; ++p) {
-          long i = mem[p];
+        for (ptrdiff_t p = 0; p < count; ++p) {
+          ptrdiff_t i = mem[p];
           if (!(x[i] > 0) || !(g[i] > 0)) continue;
           if (score_of(x[i] * g[i], x[i] * x[i] * diag[i], score, tau) && score > best)
             best = score, best_tau = tau, v = i;
@@ -159,7 +159,7 @@ int qpssvm_imdm(column_fn get_col, const double* diag, const double* f, double b
           double w = best_tau * x[v];
           if (w == 0) continue;
           const double* col_v = get_col(v, -1);
-          for (long i = 0; i < n; ++i) g[i] -= w * col_v[i];
+          for (ptrdiff_t i = 0; i < n; ++i) g[i] -= w * col_v[i];
           slack[k] += w;
           x[v] -= w;
           UB -= best;

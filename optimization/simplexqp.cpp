@@ -10,7 +10,7 @@
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs != 9) mexErrMsgTxt("Incorrect number of input arguments.");
-  long n = read_square_H(prhs[0]);
+  ptrdiff_t n = read_square_H(prhs[0]);
   if (!is_vector_of(prhs[1], n)) mexErrMsgTxt("Vector f is of wrong size.");
   double b = mxGetScalar(prhs[2]);
   if (!is_vector_of(prhs[3], n)) mexErrMsgTxt("Vector I is of wrong size.");
@@ -25,7 +25,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (!mxIsUint16(prhs[3])) mexErrMsgTxt("Vector I must be a uint16 array.");
   const auto* I = static_cast<const uint16_t*>(mxGetData(prhs[3]));
   // Labels number the groups from 1; a 0 names no group.
-  for (long i = 0; i < n; ++i)
+  for (ptrdiff_t i = 0; i < n; ++i)
     if (I[i] == 0) mexErrMsgTxt("Labels in I must be at least 1.");
   require_doubles(prhs[4], n, "Input x0 must be a real full double vector.");
 

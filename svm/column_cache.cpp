@@ -10,35 +10,35 @@
 
 namespace {
 
-long round_to_lanes(long count) { return lane_blocks(count) * lanes; }
+ptrdiff_t round_to_lanes(ptrdiff_t count) { return lane_blocks(count) * lanes; }
 
 // Lane blocks of the column of one example against the packed positions, a
 // piece of column_piece blocks at a time.
-constexpr long column_piece = 8;
+constexpr ptrdiff_t column_piece = 8;
 
 struct column_job {
   kernel_spec k;
   const double* packed;
   const double* x;
-  long first_block, end;  // positions first_block * lanes .. end - 1
+  ptrdiff_t first_block, end;  // positions first_block * lanes .. end - 1
   double* out;            // out[t] for those positions
 
   template <vector_unit unit>
-  [[gnu::always_inline]] void run(long piece) const {
+  [[gnu::always_inline]] void run(ptrdiff_t piece) const {
     constexpr int B = tile_size<unit>;
     const double* const x1[1] = {x};
     const bool distance = sums_distance(k);
-    const long last = lane_blocks(end);
-    const long from = first_block + piece * column_piece;
-    for (long k0 = from; k0 < from + column_piece && k0 < last; k0 += B) {
+    const ptrdiff_t last = lane_blocks(end);
+    const ptrdiff_t from = first_block + piece * column_piece;
+    for (ptrdiff_t k0 = from; k0 < from + column_piece && k0 < last; k0 += B) {
       const double* blocks[B];
       for (int b = 0; b < B; ++b) blocks[b] = packed + (k0 + b < last ? k0 + b : k0) * lanes * k.dim;
       double sum[B][1][lanes];
       kernel_sums<unit>(blocks, x1, k.dim, distance, sum);
       for (int b = 0; b < B && k0 + b < last; ++b) {
         kernel_values_lanes<unit>(k, sum[b][0]);
-        const long t0 = (k0 + b) * lanes;
-        const long m = end - t0 < lanes ? end - t0 : lanes;
+        const ptrdiff_t t0 = (k0 + b) * lanes;
+        const ptrdiff_t m = end - t0 < lanes ? end - t0 : lanes;
         std::memcpy(out + t0, sum[b][0], m * sizeof(double));
       }
     }
@@ -52,7 +52,7 @@ struct column_job {
 // Sparse data: every example's pair sum at once through the index, the blocks
 // over the cores, or pair by pair where few positions make that cheaper; the
 // kernel values of the positions asked for only.
-void compute_sparse_column(column_cache& c, long e, long from, long to, double* out) {
+void compute_sparse_column(column_cache& c, ptrdiff_t e, ptrdiff_t from, ptrdiff_t to, double* out) {
   const sparse_columns& s = *c.kernel.sparse_a;
   const double nnz = static_cast<double>(s.starts[c.examples]), own = static_cast<double>(s.starts[e + 1] - s.starts[e]);
   if (c.blocks.block) {
@@ -60,36 +60,36 @@ void compute_sparse_column(column_cache& c, long e, long from, long to, double* 
     // pair costs about three steps over both columns.
     double index_work = 2.0 * c.examples;
     for (mwIndex t = s.starts[e]; t < s.starts[e + 1]; ++t)
-      for (long b = 0; b < c.blocks.count; ++b) {
+      for (ptrdiff_t b = 0; b < c.blocks.count; ++b) {
         const row_index& block = c.blocks.block[b];
         index_work += static_cast<double>(block.starts[(s.rows[t] + 1) * block.stride] - block.starts[s.rows[t] * block.stride]);
       }
     if (index_work <= 3.0 * (to - from) * (own + nnz / c.examples)) {
       const int threads = threads_for(index_work, c.blocks.count);
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 1) if (threads > 1)
-      for (long b = 0; b < c.blocks.count; ++b) {
+      for (ptrdiff_t b = 0; b < c.blocks.count; ++b) {
         const row_index& block = c.blocks.block[b];
         sparse_sum_column(c.kernel, block, e, block.columns, c.sums + block.first);
       }
-      for (long t = from; t < to; ++t) out[t] = kernel_value(c.kernel, c.sums[c.example_at[t]]);
+      for (ptrdiff_t t = from; t < to; ++t) out[t] = kernel_value(c.kernel, c.sums[c.example_at[t]]);
       c.values_computed += to - from;  // the count of full data, whatever the index costs
       return;
     }
   }
   const int threads = threads_for(static_cast<double>(to - from) * 64, to - from);
 #pragma omp parallel for num_threads(threads) schedule(static) if (threads > 1)
-  for (long t = from; t < to; ++t) out[t] = pair_kernel(c.kernel, e, c.example_at[t]);
+  for (ptrdiff_t t = from; t < to; ++t) out[t] = pair_kernel(c.kernel, e, c.example_at[t]);
   c.values_computed += to - from;
 }
 
-void compute_column(column_cache& c, long e, long from, long to, double* out) {
+void compute_column(column_cache& c, ptrdiff_t e, ptrdiff_t from, ptrdiff_t to, double* out) {
   if (to <= from) return;
   if (has_sparse(c.kernel)) {
     compute_sparse_column(c, e, from, to, out);
     return;
   }
-  const long first_block = from / lanes;
-  const long pieces = (lane_blocks(to) - first_block + column_piece - 1) / column_piece;
+  const ptrdiff_t first_block = from / lanes;
+  const ptrdiff_t pieces = (lane_blocks(to) - first_block + column_piece - 1) / column_piece;
   const double work = static_cast<double>(to - first_block * lanes) * (c.kernel.dim + 8);
   run_pieces(column_job{c.kernel, c.packed, c.kernel.a + e * c.kernel.dim, first_block, to, out}, pieces,
              threads_for(work, pieces));
@@ -103,24 +103,24 @@ constexpr int expansion_blocks = 4;
 struct expansion_job {
   kernel_spec k;
   const double* packed;
-  const long* ex;
+  const ptrdiff_t* ex;
   const double* coef;
-  long count, first_block, end;
+  ptrdiff_t count, first_block, end;
   double* out;
 
   template <vector_unit unit>
-  [[gnu::always_inline]] void run(long piece) const {
+  [[gnu::always_inline]] void run(ptrdiff_t piece) const {
     constexpr int B = expansion_blocks, W = unit_width<unit>, V = B * lanes / W;
     typedef typename unit_vector<W>::type vec;
-    const long k0 = first_block + piece * B;
-    const long last = lane_blocks(end);
+    const ptrdiff_t k0 = first_block + piece * B;
+    const ptrdiff_t last = lane_blocks(end);
     const double* blocks[B];
     for (int b = 0; b < B; ++b) blocks[b] = packed + (k0 + b < last ? k0 + b : k0) * lanes * k.dim;
     const bool distance = sums_distance(k);
     vec acc[V];
 #pragma GCC unroll 16
     for (int v = 0; v < V; ++v) acc[v] = vec{};
-    for (long q = 0; q < count; ++q) {
+    for (ptrdiff_t q = 0; q < count; ++q) {
       const double* const x[1] = {k.a + ex[q] * k.dim};
       double sum[B][1][lanes];
       kernel_sums<unit>(blocks, x, k.dim, distance, sum);
@@ -137,19 +137,19 @@ struct expansion_job {
       }
     }
     for (int b = 0; b < B && k0 + b < last; ++b) {
-      const long t0 = (k0 + b) * lanes;
-      const long m = end - t0 < lanes ? end - t0 : lanes;
+      const ptrdiff_t t0 = (k0 + b) * lanes;
+      const ptrdiff_t m = end - t0 < lanes ? end - t0 : lanes;
       std::memcpy(out + t0, &acc[b * (lanes / W)], m * sizeof(double));
     }
   }
 };
 
-void unlink(column_cache& c, long e) {
+void unlink(column_cache& c, ptrdiff_t e) {
   if (c.prev[e] >= 0) c.next[c.prev[e]] = c.next[e]; else c.oldest = c.next[e];
   if (c.next[e] >= 0) c.prev[c.next[e]] = c.prev[e]; else c.newest = c.prev[e];
 }
 
-void link_newest(column_cache& c, long e) {
+void link_newest(column_cache& c, ptrdiff_t e) {
   c.prev[e] = c.newest;
   c.next[e] = -1;
   if (c.newest >= 0) c.next[c.newest] = e; else c.oldest = e;
@@ -157,8 +157,8 @@ void link_newest(column_cache& c, long e) {
 }
 
 // Slot s within the slabs, at the current slot length.
-double* slot_address(const column_cache& c, long s) {
-  const long per_slab = c.slab_doubles / c.slot_length;
+double* slot_address(const column_cache& c, ptrdiff_t s) {
+  const ptrdiff_t per_slab = c.slab_doubles / c.slot_length;
   auto start = reinterpret_cast<uintptr_t>(c.slabs[s / per_slab]);
   start = (start + huge_page_bytes - 1) & ~(huge_page_bytes - 1);
   return reinterpret_cast<double*>(start) + (s % per_slab) * c.slot_length;
@@ -169,8 +169,8 @@ double* slot_address(const column_cache& c, long s) {
 // fewer than two would fit, since a caller may hold two columns at once.
 void set_max_slots(column_cache& c) {
   const double fit = c.budget_bytes / (static_cast<double>(c.slot_length) * sizeof(double));
-  c.max_slots = fit < c.examples ? static_cast<long>(fit) : c.examples;
-  const long per_slab = c.slab_doubles / c.slot_length;
+  c.max_slots = fit < c.examples ? static_cast<ptrdiff_t>(fit) : c.examples;
+  const ptrdiff_t per_slab = c.slab_doubles / c.slot_length;
   if (c.slabs_capped && c.max_slots > c.slab_count * per_slab) c.max_slots = c.slab_count * per_slab;
   if (c.max_slots < 2) c.max_slots = 0;
 }
@@ -178,9 +178,9 @@ void set_max_slots(column_cache& c) {
 // A slot for a new column: a fresh one while the budget allows (a new slab when
 // the last is full), else the least recently used column's.  -1 when the cache
 // keeps no columns.
-long take_slot(column_cache& c) {
+ptrdiff_t take_slot(column_cache& c) {
   if (c.used_slots < c.max_slots) {
-    const long per_slab = c.slab_doubles / c.slot_length;
+    const ptrdiff_t per_slab = c.slab_doubles / c.slot_length;
     if (c.used_slots == c.slab_count * per_slab) {
       const size_t bytes = static_cast<size_t>(c.slab_doubles) * sizeof(double);
       void* block = mxMalloc(bytes + huge_page_bytes);
@@ -193,14 +193,14 @@ long take_slot(column_cache& c) {
       }
     }
     if (c.used_slots < c.max_slots) {
-      const long s = c.used_slots++;
+      const ptrdiff_t s = c.used_slots++;
       const double bytes = static_cast<double>(c.used_slots) * c.slot_length * sizeof(double);
       if (bytes > c.peak_bytes) c.peak_bytes = bytes;
       return s;
     }
   }
   if (c.max_slots < 2) return -1;
-  const long victim = c.oldest;
+  const ptrdiff_t victim = c.oldest;
   unlink(c, victim);
   c.column[victim] = nullptr;
   c.length[victim] = 0;
@@ -211,52 +211,52 @@ long take_slot(column_cache& c) {
 
 double column_cache_limit() { return cache_limit_from("DUALTRAIN_CACHE_MB"); }
 
-double column_cache_scratch_bytes(const kernel_spec& kernel, long examples, long positions) {
+double column_cache_scratch_bytes(const kernel_spec& kernel, ptrdiff_t examples, ptrdiff_t positions) {
   const double data = has_sparse(kernel) ? index_blocks_bytes(kernel, examples) + 8.0 * examples
                                          : 8.0 * kernel.dim * round_to_lanes(positions);
   return data + 48.0 * examples + 32.0 * positions;
 }
 
-void column_cache_open(column_cache& c, const kernel_spec& kernel, long examples, long positions, long* example_at,
+void column_cache_open(column_cache& c, const kernel_spec& kernel, ptrdiff_t examples, ptrdiff_t positions, ptrdiff_t* example_at,
                        double budget_bytes) {
   c = column_cache{};
   c.kernel = kernel;
   c.positions = positions;
   c.example_at = example_at;
-  const long dim = kernel.dim;
+  const ptrdiff_t dim = kernel.dim;
   if (has_sparse(kernel)) {
     c.blocks = index_blocks(kernel, examples, 1024, 4);  // blocks for up to four cores
     c.sums = take_scratch<double>(examples);
   } else {
     c.packed = take_scratch<double>(static_cast<size_t>(round_to_lanes(positions)) * dim);
     prefer_huge_pages(c.packed, static_cast<size_t>(round_to_lanes(positions)) * dim * sizeof(double));
-    for (long t = 0; t < positions; ++t) {
+    for (ptrdiff_t t = 0; t < positions; ++t) {
       const double* x = kernel.a + example_at[t] * dim;
       double* block = c.packed + (t / lanes) * lanes * dim + t % lanes;
-      for (long d = 0; d < dim; ++d) block[d * lanes] = x[d];
+      for (ptrdiff_t d = 0; d < dim; ++d) block[d * lanes] = x[d];
     }
   }
   c.column = take_scratch<double*>(examples);
-  c.length = take_scratch<long>(examples);
-  c.prev = take_scratch<long>(examples);
-  c.next = take_scratch<long>(examples);
+  c.length = take_scratch<ptrdiff_t>(examples);
+  c.prev = take_scratch<ptrdiff_t>(examples);
+  c.next = take_scratch<ptrdiff_t>(examples);
   c.oldest = c.newest = -1;
   c.budget_bytes = budget_bytes;
   c.examples = examples;
   c.slot_length = round_to_lanes(positions);
-  const long most = 1L << 20;  // 8 MB slabs, or one column where that is longer
+  const ptrdiff_t most = ptrdiff_t{1} << 20;  // 8 MB slabs, or one column where that is longer
   c.slab_doubles = c.slot_length > most ? c.slot_length : most;
   set_max_slots(c);
-  c.owner = take_scratch<long>(examples);
-  c.slot_of = take_scratch<long>(examples);
+  c.owner = take_scratch<ptrdiff_t>(examples);
+  c.slot_of = take_scratch<ptrdiff_t>(examples);
   const double slab_limit = budget_bytes / (static_cast<double>(c.slab_doubles) * sizeof(double)) + 2;
   c.slabs = take_scratch<void*>(slab_limit < examples + 2 ? static_cast<size_t>(slab_limit) : examples + 2);
   for (int w = 0; w < 2; ++w) c.spare[w] = take_scratch<double>(round_to_lanes(positions));
-  c.swaps = take_scratch<long>(2 * static_cast<size_t>(positions));
+  c.swaps = take_scratch<ptrdiff_t>(2 * static_cast<size_t>(positions));
 }
 
 void column_cache_close(column_cache& c) {
-  for (long s = 0; s < c.slab_count; ++s) mxFree(c.slabs[s]);
+  for (ptrdiff_t s = 0; s < c.slab_count; ++s) mxFree(c.slabs[s]);
   for (double* s : c.spare) mxFree(s);
   mxFree(c.swaps);
   mxFree(c.slabs);
@@ -272,7 +272,7 @@ void column_cache_close(column_cache& c) {
   c = column_cache{};
 }
 
-const double* cached_column(column_cache& c, long e, long count, int which) {
+const double* cached_column(column_cache& c, ptrdiff_t e, ptrdiff_t count, int which) {
   ++c.requests;
   if (double* col = c.column[e]) {
     unlink(c, e);
@@ -285,7 +285,7 @@ const double* cached_column(column_cache& c, long e, long count, int which) {
     c.length[e] = count;
     return col;
   }
-  const long s = take_slot(c);
+  const ptrdiff_t s = take_slot(c);
   if (s < 0) {
     compute_column(c, e, 0, count, c.spare[which]);
     return c.spare[which];
@@ -302,8 +302,8 @@ const double* cached_column(column_cache& c, long e, long count, int which) {
 
 // Sparse data: each point against the listed examples, through an index of
 // those (dot kernels) or pair by pair, summed in their order.
-void sparse_expansion(column_cache& c, const long* points, long count_points, const long* ex, const double* coef,
-                      long count, double* out) {
+void sparse_expansion(column_cache& c, const ptrdiff_t* points, ptrdiff_t count_points, const ptrdiff_t* ex, const double* coef,
+                      ptrdiff_t count, double* out) {
   const sparse_columns& all = c.kernel.sparse_a ? *c.kernel.sparse_a : *c.kernel.sparse_b;
   kernel_spec k = c.kernel;
   sparse_columns listed{};
@@ -311,10 +311,10 @@ void sparse_expansion(column_cache& c, const long* points, long count_points, co
   if (c.blocks.block) {
     // The listed examples as a sparse set of their own, and its index.
     auto* starts = take_scratch<mwIndex>(count + 1);
-    for (long j = 0; j < count; ++j) starts[j + 1] = starts[j] + all.starts[ex[j] + 1] - all.starts[ex[j]];
+    for (ptrdiff_t j = 0; j < count; ++j) starts[j + 1] = starts[j] + all.starts[ex[j] + 1] - all.starts[ex[j]];
     auto* rows = take_scratch<mwIndex>(starts[count]);
     auto* values = take_scratch<double>(starts[count]);
-    for (long j = 0; j < count; ++j)
+    for (ptrdiff_t j = 0; j < count; ++j)
       for (mwIndex p = all.starts[ex[j]], at = starts[j]; p < all.starts[ex[j] + 1]; ++p, ++at) {
         rows[at] = all.rows[p];
         values[at] = all.values[p];
@@ -327,14 +327,14 @@ void sparse_expansion(column_cache& c, const long* points, long count_points, co
   auto* sums = take_scratch<double>(static_cast<size_t>(threads) * count);
   auto* values = take_scratch<double>(static_cast<size_t>(threads) * count);
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 16) if (threads > 1)
-  for (long q = 0; q < count_points; ++q) {
+  for (ptrdiff_t q = 0; q < count_points; ++q) {
     double* v = values + thread_index() * count;
     if (index.starts)
       sparse_kernel_column(k, index, points[q], count, sums + thread_index() * count, v);
     else
-      for (long j = 0; j < count; ++j) v[j] = pair_kernel(k, points[q], ex[j]);
+      for (ptrdiff_t j = 0; j < count; ++j) v[j] = pair_kernel(k, points[q], ex[j]);
     double sum = 0.0;
-    for (long j = 0; j < count; ++j) sum = sum + coef[j] * v[j];
+    for (ptrdiff_t j = 0; j < count; ++j) sum = sum + coef[j] * v[j];
     out[q] = sum;
   }
   mxFree(values);
@@ -347,39 +347,39 @@ void sparse_expansion(column_cache& c, const long* points, long count_points, co
   }
 }
 
-void column_expansion(column_cache& c, const long* points, long count_points, const long* ex, const double* coef,
-                      long count, double* out) {
+void column_expansion(column_cache& c, const ptrdiff_t* points, ptrdiff_t count_points, const ptrdiff_t* ex, const double* coef,
+                      ptrdiff_t count, double* out) {
   if (has_sparse(c.kernel)) {
     sparse_expansion(c, points, count_points, ex, coef, count, out);
     c.values_computed += static_cast<double>(count_points) * count;
     return;
   }
-  const long dim = c.kernel.dim;
+  const ptrdiff_t dim = c.kernel.dim;
   auto* packed = take_scratch<double>(static_cast<size_t>(round_to_lanes(count_points)) * dim);
-  for (long q = 0; q < count_points; ++q) {
+  for (ptrdiff_t q = 0; q < count_points; ++q) {
     const double* x = c.kernel.a + points[q] * dim;
     double* block = packed + (q / lanes) * lanes * dim + q % lanes;
-    for (long d = 0; d < dim; ++d) block[d * lanes] = x[d];
+    for (ptrdiff_t d = 0; d < dim; ++d) block[d * lanes] = x[d];
   }
-  const long pieces = (lane_blocks(count_points) + expansion_blocks - 1) / expansion_blocks;
+  const ptrdiff_t pieces = (lane_blocks(count_points) + expansion_blocks - 1) / expansion_blocks;
   const double work = static_cast<double>(count_points) * count * (dim + 8);
   run_pieces(expansion_job{c.kernel, packed, ex, coef, count, 0, count_points, out}, pieces, threads_for(work, pieces));
   c.values_computed += static_cast<double>(count_points) * count;
   mxFree(packed);
 }
 
-void column_swap(column_cache& c, long p, long q) {
-  const long dim = c.kernel.dim;
+void column_swap(column_cache& c, ptrdiff_t p, ptrdiff_t q) {
+  const ptrdiff_t dim = c.kernel.dim;
   if (c.packed) {
     double* bp = c.packed + (p / lanes) * lanes * dim + p % lanes;
     double* bq = c.packed + (q / lanes) * lanes * dim + q % lanes;
-    for (long d = 0; d < dim; ++d) {
+    for (ptrdiff_t d = 0; d < dim; ++d) {
       const double v = bp[d * lanes];
       bp[d * lanes] = bq[d * lanes];
       bq[d * lanes] = v;
     }
   }
-  const long e = c.example_at[p];
+  const ptrdiff_t e = c.example_at[p];
   c.example_at[p] = c.example_at[q];
   c.example_at[q] = e;
   c.swaps[2 * c.swap_count] = p;
@@ -387,11 +387,11 @@ void column_swap(column_cache& c, long p, long q) {
   ++c.swap_count;
 }
 
-void column_cache_reshape(column_cache& c, long active) {
-  const long wanted = round_to_lanes(active > 0 ? active : 1);
+void column_cache_reshape(column_cache& c, ptrdiff_t active) {
+  const ptrdiff_t wanted = round_to_lanes(active > 0 ? active : 1);
   if (wanted > c.slot_length) {
     // Longer than a slot: the cache starts anew with full slots.
-    for (long s = 0; s < c.used_slots; ++s) {
+    for (ptrdiff_t s = 0; s < c.used_slots; ++s) {
       c.column[c.owner[s]] = nullptr;
       c.length[c.owner[s]] = 0;
     }
@@ -403,12 +403,12 @@ void column_cache_reshape(column_cache& c, long active) {
     return;
   }
   // The swaps, column by column: each column is read once, in its own memory.
-  for (long s = 0; s < c.used_slots; ++s) {
-    const long e = c.owner[s];
+  for (ptrdiff_t s = 0; s < c.used_slots; ++s) {
+    const ptrdiff_t e = c.owner[s];
     double* col = c.column[e];
-    long length = c.length[e];
-    for (long k = 0; k < c.swap_count; ++k) {
-      const long p = c.swaps[2 * k], q = c.swaps[2 * k + 1];
+    ptrdiff_t length = c.length[e];
+    for (ptrdiff_t k = 0; k < c.swap_count; ++k) {
+      const ptrdiff_t p = c.swaps[2 * k], q = c.swaps[2 * k + 1];
       if (length > q) {
         const double v = col[p];
         col[p] = col[q];
@@ -423,13 +423,13 @@ void column_cache_reshape(column_cache& c, long active) {
   if (2 * wanted > c.slot_length) return;
   // Slot s moves to its address at the shorter length, which is never above
   // its old one: moved in ascending order, no column overwrites one not moved.
-  const long old_length = c.slot_length;
-  for (long s = 0; s < c.used_slots; ++s) {
+  const ptrdiff_t old_length = c.slot_length;
+  for (ptrdiff_t s = 0; s < c.used_slots; ++s) {
     c.slot_length = old_length;
     const double* from = slot_address(c, s);
     c.slot_length = wanted;
     double* to = slot_address(c, s);
-    const long e = c.owner[s];
+    const ptrdiff_t e = c.owner[s];
     if (c.length[e] > wanted) c.length[e] = wanted;
     std::memmove(to, from, c.length[e] * sizeof(double));
     c.column[e] = to;

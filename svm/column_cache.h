@@ -8,35 +8,37 @@
 // side by side.
 #pragma once
 
+#include <cstddef>
+
 #include "kernel_fun.h"
 #include "kernel_sparse.h"
 
 struct column_cache {
   kernel_spec kernel;      // a = b = the examples
-  long positions;          // variables
-  long* example_at;        // example of each position (the solver's array, swapped here)
+  ptrdiff_t positions;          // variables
+  ptrdiff_t* example_at;        // example of each position (the solver's array, swapped here)
   double* packed;          // full data: the examples of the positions in lane blocks
   row_blocks blocks;       // sparse data: the examples by row
   double* sums;            // sparse data: pair sums by example
 
   // Cached columns, by example: values for positions 0 .. length - 1.
   double** column;
-  long* length;
-  long* prev;              // least recently used order, -1 ends it
-  long* next;
-  long oldest, newest;
-  long* owner;             // example of each slot
-  long* slot_of;           // slot of each cached example
-  long examples;
-  long slot_length;        // doubles per slot, a multiple of lanes
-  long used_slots, max_slots;
+  ptrdiff_t* length;
+  ptrdiff_t* prev;              // least recently used order, -1 ends it
+  ptrdiff_t* next;
+  ptrdiff_t oldest, newest;
+  ptrdiff_t* owner;             // example of each slot
+  ptrdiff_t* slot_of;           // slot of each cached example
+  ptrdiff_t examples;
+  ptrdiff_t slot_length;        // doubles per slot, a multiple of lanes
+  ptrdiff_t used_slots, max_slots;
   double budget_bytes;
   void** slabs;            // the blocks taken, each holding slab_doubles
-  long slab_count, slab_doubles;
+  ptrdiff_t slab_count, slab_doubles;
   bool slabs_capped;       // a slab could not be had: no more are asked for
   double* spare[2];        // columns for callers when the cache holds fewer than two
-  long* swaps;             // position pairs swapped since the last reshape
-  long swap_count;
+  ptrdiff_t* swaps;             // position pairs swapped since the last reshape
+  ptrdiff_t swap_count;
 
   // What it did, for statistics.
   double values_computed, requests, hits, peak_bytes;
@@ -48,13 +50,13 @@ double column_cache_limit();
 
 // The bytes a cache over these examples and positions takes besides its
 // columns.
-double column_cache_scratch_bytes(const kernel_spec& kernel, long examples, long positions);
+double column_cache_scratch_bytes(const kernel_spec& kernel, ptrdiff_t examples, ptrdiff_t positions);
 
 // A cache over `positions` variables whose examples are example_at (kept by the
 // caller, which must change it only through column_swap), with at most
 // budget_bytes of columns.  Ends the call with "Not enough memory." when its
 // scratch other than the cached columns cannot be had.
-void column_cache_open(column_cache& c, const kernel_spec& kernel, long examples, long positions, long* example_at,
+void column_cache_open(column_cache& c, const kernel_spec& kernel, ptrdiff_t examples, ptrdiff_t positions, ptrdiff_t* example_at,
                        double budget_bytes);
 void column_cache_close(column_cache& c);
 
@@ -62,19 +64,19 @@ void column_cache_close(column_cache& c);
 // or computed into spare[which] when the cache cannot keep it.  The column stays
 // valid until the next request with the same `which` or a later swap; the cache
 // never gives away the slots of the two last requests.
-const double* cached_column(column_cache& c, long e, long count, int which);
+const double* cached_column(column_cache& c, ptrdiff_t e, ptrdiff_t count, int which);
 
 // out[q] = the sum over j < count, in this order, of coef[j] K(x_ex[j],
 // x_points[q]) for q < count_points (out holds them rounded up to whole lane
 // blocks).  Never cached.
-void column_expansion(column_cache& c, const long* points, long count_points, const long* ex, const double* coef,
-                      long count, double* out);
+void column_expansion(column_cache& c, const ptrdiff_t* points, ptrdiff_t count_points, const ptrdiff_t* ex, const double* coef,
+                      ptrdiff_t count, double* out);
 
 // Positions p < q change places (example_at and the packed examples at once,
 // the cached columns at the next column_cache_reshape).
-void column_swap(column_cache& c, long p, long q);
+void column_swap(column_cache& c, ptrdiff_t p, ptrdiff_t q);
 
 // After swaps, the solver needs positions below `active` only: the swaps reach
 // the cached columns, and slots shrink to fit more columns when that halves
 // them, or grow to full length (the cache starting anew) when active is longer.
-void column_cache_reshape(column_cache& c, long active);
+void column_cache_reshape(column_cache& c, ptrdiff_t active);

@@ -22,7 +22,7 @@ bool may_move_down(double a, double C, double y) { return y > 0 ? a > 0 : a < C;
 // Best of a scan: the largest (or smallest) value and the first position with it.
 struct best {
   double value;
-  long at;
+  ptrdiff_t at;
 };
 
 // Folds the best of a later group of positions into the best so far.
@@ -37,28 +37,28 @@ void fold_min(best& b, const best& other) {
 
 // Scans go over pieces of this many positions (whole lane blocks), each with
 // its own results, folded in piece order: the thread count changes nothing.
-constexpr long piece_positions = 4096;
+constexpr ptrdiff_t piece_positions = 4096;
 static_assert(piece_positions % lanes == 0, "pieces are whole lane blocks");
 
 // The solver's variables in position order; the active ones come first.
 struct state {
-  long n, active;
+  ptrdiff_t n, active;
   double *a, *G, *y, *C, *p, *QD;
   double *up_bar, *down_bar;  // 0 where the variable may move up (down), else -inf
-  long* var_at;      // the variable at each position
-  long* example_at;  // its example
-  long* sv_example;  // the gradient made anew: examples and coefficients of the sum,
+  ptrdiff_t* var_at;      // the variable at each position
+  ptrdiff_t* example_at;  // its example
+  ptrdiff_t* sv_example;  // the gradient made anew: examples and coefficients of the sum,
   double* sv_coef;
-  long* point_example;  // the examples it is wanted at,
+  ptrdiff_t* point_example;  // the examples it is wanted at,
   double* sums;         // its values there,
-  long *sv_of, *point_of;  // and where each example is in those lists (-1: not)
+  ptrdiff_t *sv_of, *point_of;  // and where each example is in those lists (-1: not)
   best* piece_best;  // per piece of a scan
   best* piece_best2;
   double* piece_max;
 };
 
 // The active positions of a piece: from .. to - 1.
-void piece_range(const state& s, long piece, long& from, long& to) {
+void piece_range(const state& s, ptrdiff_t piece, ptrdiff_t& from, ptrdiff_t& to) {
   from = piece * piece_positions;
   to = from + piece_positions < s.active ? from + piece_positions : s.active;
 }
@@ -72,11 +72,11 @@ struct update_pass {
   double di, dj;
 
   template <vector_unit unit>
-  [[gnu::always_inline]] void run(long piece) const {
+  [[gnu::always_inline]] void run(ptrdiff_t piece) const {
     constexpr int W = compare_width<unit>;
     typedef typename unit_vector<W>::type vec;
     typedef typename unit_vector<W>::mask mask;
-    long from, to;
+    ptrdiff_t from, to;
     piece_range(*s, piece, from, to);
     double* const G = s->G;
     const double* const y = s->y;
@@ -85,7 +85,7 @@ struct update_pass {
     vec lane, top, at;
     for (int l = 0; l < W; ++l) lane[l] = from + l, top[l] = -inf, at[l] = -1;
     const vec vdi = vec{} + di, vdj = vec{} + dj;
-    long t = from;
+    ptrdiff_t t = from;
     for (; t + W <= to; t += W) {
       vec g, yt;
       std::memcpy(&g, G + t, sizeof g);
@@ -106,7 +106,7 @@ struct update_pass {
       lane += W;
     }
     best b{-inf, -1};
-    for (int l = 0; l < W; ++l) fold_max(b, best{top[l], static_cast<long>(at[l])});
+    for (int l = 0; l < W; ++l) fold_max(b, best{top[l], static_cast<ptrdiff_t>(at[l])});
     best rest{-inf, -1};
     for (; t < to; ++t) {
       if (ki) G[t] = G[t] + y[t] * (ki[t] * di + kj[t] * dj);
@@ -135,11 +135,11 @@ struct pair_pass {
   double m, qd_i;
 
   template <vector_unit unit>
-  [[gnu::always_inline]] void run(long piece) const {
+  [[gnu::always_inline]] void run(ptrdiff_t piece) const {
     constexpr int W = compare_width<unit>;
     typedef typename unit_vector<W>::type vec;
     typedef typename unit_vector<W>::mask mask;
-    long from, to;
+    ptrdiff_t from, to;
     piece_range(*s, piece, from, to);
     const double* const G = s->G;
     const double* const y = s->y;
@@ -150,7 +150,7 @@ struct pair_pass {
     for (int l = 0; l < W; ++l) lane[l] = from + l, low[l] = inf, at[l] = -1, top[l] = -inf;
     const vec vm = vec{} + m, vqd = vec{} + qd_i, vtau = vec{} + tau, none = vec{} + inf;
     const mask no_lane = {};
-    long t = from;
+    ptrdiff_t t = from;
     for (; t + W <= to; t += W) {
       vec g, yt, k, qd;
       std::memcpy(&g, G + t, sizeof g);
@@ -178,7 +178,7 @@ struct pair_pass {
     best b{inf, -1};
     double most = -inf;
     for (int l = 0; l < W; ++l) {
-      fold_min(b, best{low[l], static_cast<long>(at[l])});
+      fold_min(b, best{low[l], static_cast<ptrdiff_t>(at[l])});
       if (top[l] > most) most = top[l];
     }
     best rest{inf, -1};
@@ -199,28 +199,28 @@ struct pair_pass {
   }
 };
 
-long pieces_of(long count) { return (count + piece_positions - 1) / piece_positions; }
+ptrdiff_t pieces_of(ptrdiff_t count) { return (count + piece_positions - 1) / piece_positions; }
 
 // Work of a pass over `count` positions, in the units of threads_for.
-int pass_threads(long count) { return threads_for(static_cast<double>(count) * 6, pieces_of(count)); }
+int pass_threads(ptrdiff_t count) { return threads_for(static_cast<double>(count) * 6, pieces_of(count)); }
 
 // The first position that can move up with the largest -y_t G_t, after the
 // step (ki, kj, di, dj) if ki is given.
 best update_and_choose(state& s, const double* ki, const double* kj, double di, double dj) {
-  const long pieces = pieces_of(s.active);
+  const ptrdiff_t pieces = pieces_of(s.active);
   run_pieces(update_pass{&s, ki, kj, di, dj}, pieces, pass_threads(s.active));
   best b{-HUGE_VAL, -1};
-  for (long q = 0; q < pieces; ++q) fold_max(b, s.piece_best[q]);
+  for (ptrdiff_t q = 0; q < pieces; ++q) fold_max(b, s.piece_best[q]);
   return b;
 }
 
 // The partner j of i and the largest y_t G_t of those that can move down.
-best choose_partner(state& s, const double* ki, long i, double* most) {
-  const long pieces = pieces_of(s.active);
+best choose_partner(state& s, const double* ki, ptrdiff_t i, double* most) {
+  const ptrdiff_t pieces = pieces_of(s.active);
   run_pieces(pair_pass{&s, ki, -(s.y[i] * s.G[i]), s.QD[i]}, pieces, pass_threads(s.active));
   best b{HUGE_VAL, -1};
   *most = -HUGE_VAL;
-  for (long q = 0; q < pieces; ++q) {
+  for (ptrdiff_t q = 0; q < pieces; ++q) {
     fold_min(b, s.piece_best2[q]);
     if (s.piece_max[q] > *most) *most = s.piece_max[q];
   }
@@ -231,11 +231,11 @@ best choose_partner(state& s, const double* ki, long i, double* most) {
 // examples of the positions s with a_s > 0, in the order of their first such
 // position, c_e the sum of y_s a_s over those s in ascending order.  Each
 // example is evaluated once, however many variables it has.
-void gradient_from_scratch(state& s, column_cache& cache, long from) {
+void gradient_from_scratch(state& s, column_cache& cache, ptrdiff_t from) {
   if (from >= s.n) return;
-  long count = 0, points = 0;
-  for (long t = 0; t < s.n; ++t) {
-    const long e = s.example_at[t];
+  ptrdiff_t count = 0, points = 0;
+  for (ptrdiff_t t = 0; t < s.n; ++t) {
+    const ptrdiff_t e = s.example_at[t];
     if (s.a[t] > 0) {
       if (s.sv_of[e] < 0) {
         s.sv_of[e] = count;
@@ -250,26 +250,26 @@ void gradient_from_scratch(state& s, column_cache& cache, long from) {
     }
   }
   if (count > 0) column_expansion(cache, s.point_example, points, s.sv_example, s.sv_coef, count, s.sums);
-  for (long t = from; t < s.n; ++t) {
-    const long q = s.point_of[s.example_at[t]];
+  for (ptrdiff_t t = from; t < s.n; ++t) {
+    const ptrdiff_t q = s.point_of[s.example_at[t]];
     s.G[t] = count > 0 ? s.p[t] + s.y[t] * s.sums[q] : s.p[t];
   }
-  for (long k = 0; k < count; ++k) s.sv_of[s.sv_example[k]] = -1;
-  for (long q = 0; q < points; ++q) s.point_of[s.point_example[q]] = -1;
+  for (ptrdiff_t k = 0; k < count; ++k) s.sv_of[s.sv_example[k]] = -1;
+  for (ptrdiff_t q = 0; q < points; ++q) s.point_of[s.point_example[q]] = -1;
 }
 
-void set_movable(state& s, long t) {
+void set_movable(state& s, ptrdiff_t t) {
   s.up_bar[t] = may_move_up(s.a[t], s.C[t], s.y[t]) ? 0 : -HUGE_VAL;
   s.down_bar[t] = may_move_down(s.a[t], s.C[t], s.y[t]) ? 0 : -HUGE_VAL;
 }
 
-void swap_positions(state& s, column_cache& cache, long p, long q) {
+void swap_positions(state& s, column_cache& cache, ptrdiff_t p, ptrdiff_t q) {
   for (double* v : {s.a, s.G, s.y, s.C, s.p, s.QD, s.up_bar, s.down_bar}) {
     const double x = v[p];
     v[p] = v[q];
     v[q] = x;
   }
-  const long v = s.var_at[p];
+  const ptrdiff_t v = s.var_at[p];
   s.var_at[p] = s.var_at[q];
   s.var_at[q] = v;
   column_swap(cache, p, q);  // example_at too
@@ -278,7 +278,7 @@ void swap_positions(state& s, column_cache& cache, long p, long q) {
 // Whether variable t, at a bound, cannot be chosen while the largest -y G of
 // those that can move up is up_max and the largest y G of those that can move
 // down is down_max.
-bool shrinkable(const state& s, long t, double up_max, double down_max) {
+bool shrinkable(const state& s, ptrdiff_t t, double up_max, double down_max) {
   const double g = s.G[t];
   if (s.a[t] >= s.C[t]) return s.y[t] > 0 ? -g > up_max : -g > down_max;
   if (s.a[t] <= 0) return s.y[t] > 0 ? g > down_max : g > up_max;
@@ -289,7 +289,7 @@ bool shrinkable(const state& s, long t, double up_max, double down_max) {
 // move down.
 void extremes(const state& s, double* up_max, double* down_max) {
   *up_max = *down_max = -HUGE_VAL;
-  for (long t = 0; t < s.active; ++t) {
+  for (ptrdiff_t t = 0; t < s.active; ++t) {
     const double yg = s.y[t] * s.G[t];
     if (s.up_bar[t] == 0 && -yg > *up_max) *up_max = -yg;
     if (s.down_bar[t] == 0 && yg > *down_max) *down_max = yg;
@@ -298,10 +298,10 @@ void extremes(const state& s, double* up_max, double* down_max) {
 
 }  // namespace
 
-long long dual_iteration_limit(long n) { return 100LL * n > 10000000 ? 100LL * n : 10000000; }
+long long dual_iteration_limit(ptrdiff_t n) { return 100LL * n > 10000000 ? 100LL * n : 10000000; }
 
 dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
-  const long n = problem.n;
+  const ptrdiff_t n = problem.n;
   // What the call holds besides the cached columns: about twenty values per
   // variable and ten per example, and the cache's own scratch.  The columns
   // take at most half of what is left.
@@ -321,20 +321,20 @@ dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
   s.QD = take_scratch<double>(n);
   s.up_bar = take_scratch<double>(n);
   s.down_bar = take_scratch<double>(n);
-  s.var_at = take_scratch<long>(n);
-  s.example_at = take_scratch<long>(n);
-  s.sv_example = take_scratch<long>(n);
+  s.var_at = take_scratch<ptrdiff_t>(n);
+  s.example_at = take_scratch<ptrdiff_t>(n);
+  s.sv_example = take_scratch<ptrdiff_t>(n);
   s.sv_coef = take_scratch<double>(n);
   s.sums = take_scratch<double>(lane_blocks(n) * lanes);
-  s.point_example = take_scratch<long>(n);
-  s.sv_of = take_scratch<long>(problem.examples);
-  s.point_of = take_scratch<long>(problem.examples);
-  for (long e = 0; e < problem.examples; ++e) s.sv_of[e] = s.point_of[e] = -1;
-  const long pieces = pieces_of(n);
+  s.point_example = take_scratch<ptrdiff_t>(n);
+  s.sv_of = take_scratch<ptrdiff_t>(problem.examples);
+  s.point_of = take_scratch<ptrdiff_t>(problem.examples);
+  for (ptrdiff_t e = 0; e < problem.examples; ++e) s.sv_of[e] = s.point_of[e] = -1;
+  const ptrdiff_t pieces = pieces_of(n);
   s.piece_best = take_scratch<best>(pieces);
   s.piece_best2 = take_scratch<best>(pieces);
   s.piece_max = take_scratch<double>(pieces);
-  for (long t = 0; t < n; ++t) {
+  for (ptrdiff_t t = 0; t < n; ++t) {
     s.a[t] = a[t];
     s.y[t] = problem.y[t];
     s.C[t] = problem.C[t];
@@ -346,7 +346,7 @@ dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
   auto* diagonal = take_scratch<double>(problem.examples);
   fill_diagonal(problem.kernel, diagonal, problem.examples);
   r.kernel_values += problem.examples;
-  for (long t = 0; t < n; ++t) s.QD[t] = diagonal[s.example_at[t]];
+  for (ptrdiff_t t = 0; t < n; ++t) s.QD[t] = diagonal[s.example_at[t]];
   mxFree(diagonal);
 
   column_cache cache;
@@ -357,8 +357,8 @@ dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
   // Shrinking every thousand iterations, the first time after a hundred: the
   // columns of the first iterations are full length, and fresh memory costs
   // far more here than the kernel values written to it.
-  const long shrink_every = n < 1000 ? n : 1000;
-  long counter = n < 100 ? n : 100;
+  const ptrdiff_t shrink_every = n < 1000 ? n : 1000;
+  ptrdiff_t counter = n < 100 ? n : 100;
   bool unshrunk = false;
   best i = update_and_choose(s, nullptr, nullptr, 0, 0);
   for (;;) {
@@ -389,10 +389,11 @@ dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
     if (r.iterations % 16 == 0) check_interrupt();
     ++r.iterations;
     if (problem.verb > 0 && r.iterations % problem.verb == 0)
-      mexPrintf("iteration %lld: gap %.6g, %ld of %ld variables active\n", r.iterations, r.gap, s.active, n);
+      mexPrintf("iteration %lld: gap %.6g, %lld of %lld variables active\n", r.iterations, r.gap, static_cast<long long>(s.active),
+                static_cast<long long>(n));
 
     // The step along a_i += y_i d, a_j -= y_j d, which keeps y'a.
-    const long pi = i.at, pj = j.at;
+    const ptrdiff_t pi = i.at, pj = j.at;
     const double* kj = cached_column(cache, s.example_at[pj], s.active, 1);
     const double b = -(s.y[pi] * s.G[pi]) + s.y[pj] * s.G[pj];
     double quad = s.QD[pi] + s.QD[pj] - 2 * ki[pj];
@@ -433,7 +434,7 @@ dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
         s.active = n;
         extremes(s, &up_most, &down_most);
       }
-      for (long t = 0; t < s.active; ++t) {
+      for (ptrdiff_t t = 0; t < s.active; ++t) {
         if (!shrinkable(s, t, up_most, down_most)) continue;
         for (--s.active; s.active > t; --s.active)
           if (!shrinkable(s, s.active, up_most, down_most)) {
@@ -448,9 +449,9 @@ dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
 
   // The solution by variable, and what it is worth.
   double free_sum = 0, upper = HUGE_VAL, lower = -HUGE_VAL;
-  long free_count = 0;
-  for (long t = 0; t < n; ++t) {
-    const long v = s.var_at[t];
+  ptrdiff_t free_count = 0;
+  for (ptrdiff_t t = 0; t < n; ++t) {
+    const ptrdiff_t v = s.var_at[t];
     a[v] = s.a[t];
     G[v] = s.G[t];
     r.objective += s.a[t] * (s.G[t] + s.p[t]) / 2;

@@ -13,19 +13,21 @@
 // the vector unit or the cache size.
 #pragma once
 
+#include <cstddef>
+
 #include "kernel_fun.h"
 
 struct dual_problem {
   kernel_spec kernel;    // a = b = the examples
-  long examples;
-  long n;                // variables
-  const long* example;   // m(t)
+  ptrdiff_t examples;
+  ptrdiff_t n;                // variables
+  const ptrdiff_t* example;   // m(t)
   const double* y;       // +1 or -1
   const double* p;
   const double* C;
   double tol;
   double cache_bytes;    // the kernel column cache's limit
-  long verb = 0;         // > 0: a progress line every verb iterations
+  ptrdiff_t verb = 0;         // > 0: a progress line every verb iterations
 };
 
 struct dual_result {
@@ -39,7 +41,7 @@ struct dual_result {
 };
 
 // Iterations a run may take: max(10^7, 100 n).
-long long dual_iteration_limit(long n);
+long long dual_iteration_limit(ptrdiff_t n);
 
 // a: a feasible start in, the solution out; G: the gradient Qa + p at it.
 // Ends the call through require_room when its scratch will not fit in the

@@ -16,17 +16,17 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // seqtrain's call, then verb; an empty Alpha and bias stand for none.
   const bool no_start = nrhs >= 9 && mxIsEmpty(prhs[7]) && mxIsEmpty(prhs[8]);
   const training_call call = read_training_call(no_start ? 7 : nrhs < 9 ? nrhs : 9, prhs);
-  long verb = 0;
+  ptrdiff_t verb = 0;
   if (nrhs == 10) {
     const double v = read_finite_scalar(prhs[9], "Input verb must be a finite scalar.");
-    verb = v >= 1 ? (v < 1e18 ? static_cast<long>(v) : static_cast<long>(1e18)) : 0;
+    verb = v >= 1 ? (v < 1e18 ? static_cast<ptrdiff_t>(v) : static_cast<ptrdiff_t>(1e18)) : 0;
   }
-  const long n = call.n;
+  const ptrdiff_t n = call.n;
   auto* y = take_scratch<double>(n);
   auto* p = take_scratch<double>(n);
-  auto* example = take_scratch<long>(n);
+  auto* example = take_scratch<ptrdiff_t>(n);
   double balance = 0, total = 0;
-  for (long t = 0; t < n; ++t) {
+  for (ptrdiff_t t = 0; t < n; ++t) {
     y[t] = 3 - 2 * call.labels[t];
     p[t] = -1;
     example[t] = t;
@@ -37,7 +37,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     mexErrMsgTxt("Input Alpha must balance the classes: sum(Alpha(I == 1)) must equal sum(Alpha(I == 2)).");
   // seqtrain reads the first n labels; here a longer I is a data mistake
   // (observations in rows) that would otherwise train on the wrong examples.
-  if (static_cast<long>(mxGetNumberOfElements(prhs[1])) != n)
+  if (static_cast<ptrdiff_t>(mxGetNumberOfElements(prhs[1])) != n)
     mexErrMsgTxt("Input I must hold exactly one label per column of X.");
   const kernel_spec kernel{static_cast<kernel_type>(call.ker), call.arg, call.X, call.X, call.dim, call.sparse, call.sparse};
   require_useful_kernel(kernel);
@@ -45,16 +45,16 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   plhs[0] = mxCreateDoubleMatrix(n, 1, mxREAL);
   double* a = mxGetPr(plhs[0]);
   if (call.alpha)
-    for (long t = 0; t < n; ++t) a[t] = call.alpha[t];
+    for (ptrdiff_t t = 0; t < n; ++t) a[t] = call.alpha[t];
   auto* G = take_scratch<double>(n);
   const dual_problem problem{kernel, n, n, example, y, p, call.C, call.tol, column_cache_limit(), verb};
   const dual_result r = solve_dual(problem, a, G);
 
   // Everything else comes from the gradient: sum_s a_s y_s K(x_s, x_t) = y_t (G_t + 1).
   const double bias = -r.rho;
-  long nsv = 0, errors = 0;
+  ptrdiff_t nsv = 0, errors = 0;
   double aQa = 0;
-  for (long t = 0; t < n; ++t) {
+  for (ptrdiff_t t = 0; t < n; ++t) {
     nsv += a[t] > 0;
     const double f = y[t] * (G[t] + 1) + bias;
     errors += y[t] > 0 ? f < 0 : f >= 0;

@@ -12,7 +12,7 @@ fit_data read_fit_data(const mxArray* X, const mxArray* ker, const mxArray* arg)
   if (!is_real_matrix(X)) mexErrMsgTxt("Input X must be a real matrix.");
   const int k = kernel_id(ker);
   if (k == -1) mexErrMsgTxt("Improper kernel identifier.");
-  const long dim = static_cast<long>(mxGetM(X)), n = static_cast<long>(mxGetN(X));
+  const ptrdiff_t dim = static_cast<ptrdiff_t>(mxGetM(X)), n = static_cast<ptrdiff_t>(mxGetN(X));
   const sparse_columns* sparse = nullptr;
   if (mxIsSparse(X)) {
     sparse = take_sparse(X, sparse_storage, "Input X must not contain NaN or Inf.");

@@ -3,12 +3,14 @@
 // struct result every dual trainer returns.
 #pragma once
 
+#include <cstddef>
+
 #include "dual_core.h"
 #include "mex.h"
 
 struct fit_data {
   kernel_spec kernel;  // a = b = the examples, finite, with a finite argument
-  long n;              // examples
+  ptrdiff_t n;              // examples
 };
 
 // X (d x n), the kernel identifier and its argument, in this order:

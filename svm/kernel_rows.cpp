@@ -16,8 +16,8 @@ static_assert(output_lanes % lanes == 0, "an output window is whole lane blocks"
 namespace {
 
 kernel_spec spec;              // the kernel between the training examples
-long n_examples = 0;
-long row_length = 0;           // n rounded up to output_lanes; the padding reads as 0
+ptrdiff_t n_examples = 0;
+ptrdiff_t row_length = 0;           // n rounded up to output_lanes; the padding reads as 0
 const double* alpha_of = nullptr;
 double* packed = nullptr;      // the examples in lanes, for rows and outputs (full data)
 row_index row_index_of = {};   // sparse data: the examples by row, for rows of dot kernels
@@ -33,10 +33,10 @@ row_cache_report report = {};
 // new one; when every row belongs to a support vector and the cache is full, a
 // new row is not kept, so that passes over more support vectors than fit never
 // thrash the cache.
-long max_slots = 0;
-long used_slots = 0;
-long* slot_of = nullptr;       // per example, -1 when its row is not kept
-long* owner = nullptr;         // per slot
+ptrdiff_t max_slots = 0;
+ptrdiff_t used_slots = 0;
+ptrdiff_t* slot_of = nullptr;       // per example, -1 when its row is not kept
+ptrdiff_t* owner = nullptr;         // per slot
 double** rows = nullptr;       // per slot
 unsigned long long* last_use = nullptr;
 unsigned long long clock_now = 0;
@@ -44,15 +44,15 @@ unsigned long long clock_now = 0;
 // Rows are carved from slabs of about 8 MB, taken as the cache grows and backed
 // by huge pages: the first write to fresh memory costs more than the kernel
 // values written.  A slab starts on a huge-page boundary within its block.
-long slab_rows = 1;
-long slab_count = 0;
+ptrdiff_t slab_rows = 1;
+ptrdiff_t slab_count = 0;
 void** slabs = nullptr;  // the blocks, as taken
 
 // The least recently used row of an example that is not a support vector; never
 // the row handed out last, which its caller may still be reading.
-long least_useful_slot() {
-  long victim = -1;
-  for (long s = 0; s < used_slots; ++s)
+ptrdiff_t least_useful_slot() {
+  ptrdiff_t victim = -1;
+  for (ptrdiff_t s = 0; s < used_slots; ++s)
     if (!(alpha_of[owner[s]] > 0) && last_use[s] < clock_now && (victim < 0 || last_use[s] < last_use[victim]))
       victim = s;
   if (victim >= 0) {
@@ -64,11 +64,11 @@ long least_useful_slot() {
 
 // A slot for a new row: the row of an example that is no longer a support
 // vector if there is one, else fresh memory while the limit allows.
-long free_slot() {
-  const long reused = least_useful_slot();
+ptrdiff_t free_slot() {
+  const ptrdiff_t reused = least_useful_slot();
   if (reused >= 0) return reused;
   if (used_slots == slab_count * slab_rows && used_slots < max_slots) {
-    const long count = max_slots - used_slots < slab_rows ? max_slots - used_slots : slab_rows;
+    const ptrdiff_t count = max_slots - used_slots < slab_rows ? max_slots - used_slots : slab_rows;
     const size_t bytes = static_cast<size_t>(count) * row_length * sizeof(double);
     void* block = mxMalloc(bytes + huge_page_bytes);
     if (block) {
@@ -76,7 +76,7 @@ long free_slot() {
       auto* slab = reinterpret_cast<double*>(start);
       prefer_huge_pages(slab, bytes);
       slabs[slab_count++] = block;
-      for (long r = 0; r < count; ++r) rows[used_slots + r] = slab + r * row_length;
+      for (ptrdiff_t r = 0; r < count; ++r) rows[used_slots + r] = slab + r * row_length;
     } else {
       max_slots = used_slots;  // no more memory: the cache keeps what it has
     }
@@ -88,8 +88,8 @@ long free_slot() {
 
 // The cached row of example i; when it is not kept and `make` is set, it is
 // computed and kept if there is room.  Null otherwise.
-const double* row_of(long i, bool make) {
-  long s = slot_of[i];
+const double* row_of(ptrdiff_t i, bool make) {
+  ptrdiff_t s = slot_of[i];
   ++report.row_requests;
   report.row_hits += s >= 0;
   if (s < 0) {
@@ -99,7 +99,7 @@ const double* row_of(long i, bool make) {
       sparse_kernel_column(spec, row_index_of, i, n_examples, row_sums, row);
     else
       fill_kernel_row(spec, i, packed, n_examples, row);
-    for (long j = n_examples; j < row_length; ++j) row[j] = 0.0;
+    for (ptrdiff_t j = n_examples; j < row_length; ++j) row[j] = 0.0;
     report.values_computed += n_examples;
     owner[s] = i;
     slot_of[i] = s;
@@ -115,14 +115,14 @@ constexpr int output_blocks = 4;
 
 struct output_job {
   kernel_spec k;
-  const long* sv;
+  const ptrdiff_t* sv;
   const double* coef;
   const double* const* sv_rows;
-  long count_sv, first, count;
+  ptrdiff_t count_sv, first, count;
   double* out;
 
   template <vector_unit unit, int B>
-  [[gnu::always_inline]] void sums(long j0, double* result) const {
+  [[gnu::always_inline]] void sums(ptrdiff_t j0, double* result) const {
     constexpr int W = unit_width<unit>, V = B * lanes / W;
     typedef typename unit_vector<W>::type vec;
     const bool distance = sums_distance(k);
@@ -132,8 +132,8 @@ struct output_job {
 #pragma GCC unroll 16
     for (int v = 0; v < V; ++v) acc[v] = vec{};
     double values[B * lanes];
-    for (long p = 0; p < count_sv; ++p) {
-      const long i = sv[p];
+    for (ptrdiff_t p = 0; p < count_sv; ++p) {
+      const ptrdiff_t i = sv[p];
       const double* kv = sv_rows[p] ? sv_rows[p] + j0 : values;
       if (!sv_rows[p]) {
         const double* const x[1] = {k.a + i * k.dim};
@@ -157,9 +157,9 @@ struct output_job {
   }
 
   template <vector_unit unit>
-  [[gnu::always_inline]] void run(long piece) const {
-    const long j0 = first + piece * output_blocks * lanes;
-    const long m = first + count - j0 < output_blocks * lanes ? first + count - j0 : output_blocks * lanes;
+  [[gnu::always_inline]] void run(ptrdiff_t piece) const {
+    const ptrdiff_t j0 = first + piece * output_blocks * lanes;
+    const ptrdiff_t m = first + count - j0 < output_blocks * lanes ? first + count - j0 : output_blocks * lanes;
     double result[output_blocks * lanes];
     switch (lane_blocks(m)) {
       case 1: sums<unit, 1>(j0, result); break;
@@ -167,7 +167,7 @@ struct output_job {
       case 3: sums<unit, 3>(j0, result); break;
       default: sums<unit, 4>(j0, result); break;
     }
-    for (long l = 0; l < m; ++l) out[j0 - first + l] = result[l];
+    for (ptrdiff_t l = 0; l < m; ++l) out[j0 - first + l] = result[l];
   }
 };
 
@@ -175,7 +175,7 @@ struct output_job {
 
 double row_cache_limit() { return cache_limit_from("SEQTRAIN_CACHE_MB"); }
 
-void kernel_rows_begin(long n, double cache_bytes, const double* alpha) {
+void kernel_rows_begin(ptrdiff_t n, double cache_bytes, const double* alpha) {
   spec = library_kernel();
   n_examples = n;
   row_length = (n + output_lanes - 1) / output_lanes * output_lanes;
@@ -194,25 +194,25 @@ void kernel_rows_begin(long n, double cache_bytes, const double* alpha) {
   if (!list_scratch) mexErrMsgTxt("Not enough memory.");
   sv_rows = take_scratch<const double*>(n);
   const double row_bytes = row_length * sizeof(double);
-  max_slots = cache_bytes >= row_bytes ? static_cast<long>(cache_bytes / row_bytes) : 0;
+  max_slots = cache_bytes >= row_bytes ? static_cast<ptrdiff_t>(cache_bytes / row_bytes) : 0;
   if (max_slots > n) max_slots = n;
   used_slots = 0;
   clock_now = 0;
-  slot_of = take_scratch<long>(n);
-  for (long i = 0; i < n; ++i) slot_of[i] = -1;
+  slot_of = take_scratch<ptrdiff_t>(n);
+  for (ptrdiff_t i = 0; i < n; ++i) slot_of[i] = -1;
   row_by_example = take_scratch<const double*>(n);
   cached_row_of = row_by_example;
   kernel_diagonal_of = diagonal;
-  owner = take_scratch<long>(max_slots);
+  owner = take_scratch<ptrdiff_t>(max_slots);
   rows = take_scratch<double*>(max_slots);
   last_use = take_scratch<unsigned long long>(max_slots);
-  slab_rows = static_cast<long>(8.0 * 1048576 / row_bytes) + 1;
+  slab_rows = static_cast<ptrdiff_t>(8.0 * 1048576 / row_bytes) + 1;
   slab_count = 0;
   slabs = take_scratch<void*>(max_slots / slab_rows + 1);
 }
 
 void kernel_rows_end() {
-  for (long s = 0; s < slab_count; ++s) mxFree(slabs[s]);
+  for (ptrdiff_t s = 0; s < slab_count; ++s) mxFree(slabs[s]);
   mxFree(slabs);
   mxFree(last_use);
   mxFree(rows);
@@ -232,27 +232,27 @@ void kernel_rows_end() {
 const double** cached_row_of = nullptr;
 const double* kernel_diagonal_of = nullptr;
 
-double computed_entry(long i, long j) {
+double computed_entry(ptrdiff_t i, ptrdiff_t j) {
   ++report.values_computed;
   return pair_kernel(spec, i, j);
 }
 
-const double* kernel_row(long i, bool make) { return row_of(i, make); }
+const double* kernel_row(ptrdiff_t i, bool make) { return row_of(i, make); }
 
-void kernel_values(long i, const long* cols, long count, double* out, bool make) {
+void kernel_values(ptrdiff_t i, const ptrdiff_t* cols, ptrdiff_t count, double* out, bool make) {
   if (const double* row = row_of(i, make)) {
-    for (long l = 0; l < count; ++l) out[l] = row[cols[l]];
+    for (ptrdiff_t l = 0; l < count; ++l) out[l] = row[cols[l]];
   } else {
     fill_kernel_list(spec, i, cols, count, list_scratch, out);
     report.values_computed += count;
   }
 }
 
-void output_sums(const long* sv, long count_sv, const double* coef, long first, long count, double* out) {
+void output_sums(const ptrdiff_t* sv, ptrdiff_t count_sv, const double* coef, ptrdiff_t first, ptrdiff_t count, double* out) {
   // Rows of support vectors are never evicted, so a row already kept needs no
   // bookkeeping here: the least-recently-used order only ranks other rows.
-  long uncached = 0, kept = 0;
-  for (long p = 0; p < count_sv; ++p) {
+  ptrdiff_t uncached = 0, kept = 0;
+  for (ptrdiff_t p = 0; p < count_sv; ++p) {
     const double* row = row_by_example[sv[p]];
     kept += row != nullptr;
     sv_rows[p] = row ? row : row_of(sv[p], true);
@@ -261,14 +261,14 @@ void output_sums(const long* sv, long count_sv, const double* coef, long first, 
   report.row_requests += kept;
   report.row_hits += kept;
   report.values_computed += static_cast<double>(uncached) * count;
-  const long pieces = (count + output_blocks * lanes - 1) / (output_blocks * lanes);
+  const ptrdiff_t pieces = (count + output_blocks * lanes - 1) / (output_blocks * lanes);
   if (has_sparse(spec)) {
     // Sparse data: the values outside the cache one by one, summed in the
     // order of the lanes.
-    for (long l = 0; l < count; ++l) {
+    for (ptrdiff_t l = 0; l < count; ++l) {
       double sum = 0.0;
-      for (long p = 0; p < count_sv; ++p) {
-        const long i = sv[p];
+      for (ptrdiff_t p = 0; p < count_sv; ++p) {
+        const ptrdiff_t i = sv[p];
         sum = sum + coef[i] * (sv_rows[p] ? sv_rows[p][first + l] : pair_kernel(spec, i, first + l));
       }
       out[l] = sum;

@@ -12,7 +12,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs < 4) mexErrMsgTxt("Not enough input arguments.");
   if (nrhs > 5) mexErrMsgTxt("Too many input arguments.");
   const fit_data data = read_fit_data(prhs[0], prhs[1], prhs[2]);
-  const long n = data.n;
+  const ptrdiff_t n = data.n;
   const double nu = read_finite_scalar(prhs[3], "Input nu must be a finite scalar.");
   if (!(nu > 0 && nu <= 1)) mexErrMsgTxt("Input nu must lie in (0, 1].");
   const double tol = nrhs >= 5 ? read_finite_scalar(prhs[4], "Input tol must be a finite scalar.") : 0.001;
@@ -24,10 +24,10 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   auto* y = take_scratch<double>(n);
   auto* p = take_scratch<double>(n);
   auto* C = take_scratch<double>(n);
-  auto* example = take_scratch<long>(n);
+  auto* example = take_scratch<ptrdiff_t>(n);
   auto* a = take_scratch<double>(n);
   const double total = nu * n;
-  for (long i = 0; i < n; ++i) {
+  for (ptrdiff_t i = 0; i < n; ++i) {
     y[i] = 1, C[i] = 1, example[i] = i;
     a[i] = total - i >= 1 ? 1 : total - i > 0 ? total - i : 0;
   }
@@ -37,8 +37,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
 
   plhs[0] = mxCreateDoubleMatrix(n, 1, mxREAL);
   double* alpha = mxGetPr(plhs[0]);
-  long nsv = 0;
-  for (long i = 0; i < n; ++i) {
+  ptrdiff_t nsv = 0;
+  for (ptrdiff_t i = 0; i < n; ++i) {
     alpha[i] = a[i] / total;
     nsv += a[i] > 0;
   }

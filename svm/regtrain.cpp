@@ -13,15 +13,15 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs < 5) mexErrMsgTxt("Not enough input arguments.");
   if (nrhs > 7) mexErrMsgTxt("Too many input arguments.");
   const fit_data data = read_fit_data(prhs[0], prhs[2], prhs[3]);
-  const long n = data.n;
+  const ptrdiff_t n = data.n;
   const mxArray* targets = prhs[1];
-  if (!is_real_vector(targets) || !is_full_double(targets) || static_cast<long>(mxGetNumberOfElements(targets)) != n)
+  if (!is_real_vector(targets) || !is_full_double(targets) || static_cast<ptrdiff_t>(mxGetNumberOfElements(targets)) != n)
     mexErrMsgTxt("Input z must be a real full double vector with one target per column of X.");
   const double* z = mxGetPr(targets);
   require_finite(z, n, "Input z must not contain NaN or Inf.");
   const mxArray* bound = prhs[4];
   const size_t c_count = mxGetNumberOfElements(bound);
-  if (!is_real_vector(bound) || !is_full_double(bound) || (c_count != 1 && static_cast<long>(c_count) != n))
+  if (!is_real_vector(bound) || !is_full_double(bound) || (c_count != 1 && static_cast<ptrdiff_t>(c_count) != n))
     mexErrMsgTxt("Input C must be a real full double scalar or hold one value per column of X.");
   const double* c = mxGetPr(bound);
   require_finite(c, c_count, "Input C must not contain NaN or Inf.");
@@ -35,12 +35,12 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // Variable i < n is a_i (y = +1), variable n + i is a*_i (y = -1): then
   // 1/2 (a - a*)'K(a - a*) + epsilon sum(a + a*) - z'(a - a*) is the dual's
   // objective and sum(a) = sum(a*) its equality.
-  const long m = 2 * n;
+  const ptrdiff_t m = 2 * n;
   auto* y = take_scratch<double>(m);
   auto* p = take_scratch<double>(m);
   auto* C = take_scratch<double>(m);
-  auto* example = take_scratch<long>(m);
-  for (long i = 0; i < n; ++i) {
+  auto* example = take_scratch<ptrdiff_t>(m);
+  for (ptrdiff_t i = 0; i < n; ++i) {
     y[i] = 1, y[n + i] = -1;
     p[i] = epsilon - z[i], p[n + i] = epsilon + z[i];
     C[i] = C[n + i] = c_count == 1 ? c[0] : c[i];
@@ -53,8 +53,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
 
   plhs[0] = mxCreateDoubleMatrix(n, 1, mxREAL);
   double* beta = mxGetPr(plhs[0]);
-  long nsv = 0;
-  for (long i = 0; i < n; ++i) {
+  ptrdiff_t nsv = 0;
+  for (ptrdiff_t i = 0; i < n; ++i) {
     beta[i] = a[i] - a[n + i];
     nsv += beta[i] != 0;
   }

@@ -47,21 +47,21 @@ void seed_from_environment() {
 }
 
 double margin_of_machine() {
-  auto* positive = take_scratch<long>(N);
-  long count = 0;
-  for (long i = 0; i < static_cast<long>(N); ++i)
+  auto* positive = take_scratch<ptrdiff_t>(N);
+  ptrdiff_t count = 0;
+  for (ptrdiff_t i = 0; i < static_cast<ptrdiff_t>(N); ++i)
     if (alpha[i] > 0) positive[count++] = i;
   // Pairs in the documented order: i outer, j inner, both ascending.
-  const long chunk = 256;
+  const ptrdiff_t chunk = 256;
   double values[chunk];
   double S = 0;
-  for (long p = 0; p < count; ++p) {
-    const long i = positive[p];
-    for (long q0 = 0; q0 < count; q0 += chunk) {
-      const long m = count - q0 < chunk ? count - q0 : chunk;
+  for (ptrdiff_t p = 0; p < count; ++p) {
+    const ptrdiff_t i = positive[p];
+    for (ptrdiff_t q0 = 0; q0 < count; q0 += chunk) {
+      const ptrdiff_t m = count - q0 < chunk ? count - q0 : chunk;
       kernel_values(i, positive + q0, m, values, true);
-      for (long q = 0; q < m; ++q) {
-        const long j = positive[q0 + q];
+      for (ptrdiff_t q = 0; q < m; ++q) {
+        const ptrdiff_t j = positive[q0 + q];
         S = S + values[q] * alpha[i] * alpha[j] * target[i] * target[j];
       }
     }

@@ -21,15 +21,15 @@ double tolerance;
 
 namespace {
 
-bool non_bound(long i) { return alpha[i] > 0 && alpha[i] < const_C[i]; }
+bool non_bound(ptrdiff_t i) { return alpha[i] > 0 && alpha[i] < const_C[i]; }
 
 // An ascending list of examples, kept up to date as multipliers change, so that
 // scans over its members cost their number, not N.  A list may keep the error
 // cache entries of its members beside them, in its order, for scans that read
 // them one after the other.
 struct example_list {
-  long* at = nullptr;
-  long count = 0;
+  ptrdiff_t* at = nullptr;
+  ptrdiff_t count = 0;
   double* errors = nullptr;
 };
 
@@ -38,10 +38,10 @@ example_list positive_examples;   // alpha > 0: the terms of learned_func
 double* coef = nullptr;           // alpha_i * y_i of every example
 
 // First position in the list whose example is >= i.
-long position(const example_list& list, long i) {
-  long lo = 0, hi = list.count;
+ptrdiff_t position(const example_list& list, ptrdiff_t i) {
+  ptrdiff_t lo = 0, hi = list.count;
   while (lo < hi) {
-    const long mid = lo + (hi - lo) / 2;
+    const ptrdiff_t mid = lo + (hi - lo) / 2;
     if (list.at[mid] < i)
       lo = mid + 1;
     else
@@ -50,12 +50,12 @@ long position(const example_list& list, long i) {
   return lo;
 }
 
-void update_member(example_list& list, long i, bool was, bool now) {
+void update_member(example_list& list, ptrdiff_t i, bool was, bool now) {
   if (was == now) return;
-  const long p = position(list, i);
-  const long after = list.count - p;
+  const ptrdiff_t p = position(list, i);
+  const ptrdiff_t after = list.count - p;
   if (now) {
-    std::memmove(list.at + p + 1, list.at + p, after * sizeof(long));
+    std::memmove(list.at + p + 1, list.at + p, after * sizeof(ptrdiff_t));
     list.at[p] = i;
     if (list.errors) {
       std::memmove(list.errors + p + 1, list.errors + p, after * sizeof(double));
@@ -63,7 +63,7 @@ void update_member(example_list& list, long i, bool was, bool now) {
     }
     ++list.count;
   } else {
-    std::memmove(list.at + p, list.at + p + 1, (after - 1) * sizeof(long));
+    std::memmove(list.at + p, list.at + p + 1, (after - 1) * sizeof(ptrdiff_t));
     if (list.errors) std::memmove(list.errors + p, list.errors + p + 1, (after - 1) * sizeof(double));
     --list.count;
   }
@@ -72,7 +72,7 @@ void update_member(example_list& list, long i, bool was, bool now) {
 // The error cache entries of the non-bound examples, beside them, as the
 // cache holds them now.
 void copy_non_bound_errors() {
-  for (long p = 0; p < non_bound_examples.count; ++p)
+  for (ptrdiff_t p = 0; p < non_bound_examples.count; ++p)
     non_bound_examples.errors[p] = error_cache[non_bound_examples.at[p]];
 }
 
@@ -83,18 +83,18 @@ void copy_non_bound_errors() {
 // the examples ran to its end, and starts short again after a step.
 struct output_window {
   double* sums = nullptr;
-  long first = 0, count = 0, length = output_lanes;
+  ptrdiff_t first = 0, count = 0, length = output_lanes;
   unsigned long long state = 0, last_use = 0;
   bool reached_end = false;
 };
 
 output_window windows[2];  // one for the pass, one for the sweeps
-long window_capacity = 0;
+ptrdiff_t window_capacity = 0;
 unsigned long long state = 1;  // changes with every step taken
 unsigned long long window_clock = 0;
 
 // The sum of learned_func(k) before the threshold is subtracted.
-double output_sum(long k) {
+double output_sum(ptrdiff_t k) {
   for (output_window& w : windows)
     if (w.state == state && k >= w.first && k < w.first + w.count) {
       w.last_use = ++window_clock;
@@ -105,7 +105,7 @@ double output_sum(long k) {
   const bool grow = w.state == state && w.reached_end;
   w.length = grow && 2 * w.length <= window_capacity ? 2 * w.length : grow ? w.length : output_lanes;
   w.first = k / output_lanes * output_lanes;
-  w.count = static_cast<long>(N) - w.first < w.length ? static_cast<long>(N) - w.first : w.length;
+  w.count = static_cast<ptrdiff_t>(N) - w.first < w.length ? static_cast<ptrdiff_t>(N) - w.first : w.length;
   w.state = state;
   w.last_use = ++window_clock;
   w.reached_end = w.count <= output_lanes;
@@ -114,29 +114,29 @@ double output_sum(long k) {
 }
 
 // The evaluations learned_func(k) makes: one per positive multiplier.
-long output_cost() { return positive_examples.count; }
+ptrdiff_t output_cost() { return positive_examples.count; }
 
-double error_of(long i) { return non_bound(i) ? error_cache[i] : learned_func(i) - target[i]; }
+double error_of(ptrdiff_t i) { return non_bound(i) ? error_cache[i] : learned_func(i) - target[i]; }
 
-long error_cost(long i) { return non_bound(i) ? 0 : output_cost(); }
+ptrdiff_t error_cost(ptrdiff_t i) { return non_bound(i) ? 0 : output_cost(); }
 
 // First example of a sweep from a random start r: r mod N (N >= 1 whenever an
 // example is examined).
-long sweep_start() { return static_cast<long>(static_cast<unsigned long>(std::rand()) % N); }
+ptrdiff_t sweep_start() { return static_cast<ptrdiff_t>(static_cast<unsigned>(std::rand()) % N); }
 
 // The position in the non-bound list of the first example whose error is
 // farthest from E, above 0; -1 when there is none.  That is the example a scan
 // keeping the first strict maximum of |E - E_j| picks, found here with
 // independent running maxima, which do not wait for one another.
-long farthest_error(double E) {
+ptrdiff_t farthest_error(double E) {
   const double* errors = non_bound_examples.errors;
-  const long count = non_bound_examples.count;
+  const ptrdiff_t count = non_bound_examples.count;
   auto larger = [E](double m, double e) {
     const double d = std::fabs(E - e);
     return d > m ? d : m;
   };
   double m0 = 0, m1 = 0, m2 = 0, m3 = 0;
-  long p = 0;
+  ptrdiff_t p = 0;
   for (; p + 4 <= count; p += 4) {
     m0 = larger(m0, errors[p]);
     m1 = larger(m1, errors[p + 1]);
@@ -153,15 +153,15 @@ long farthest_error(double E) {
 }
 
 // Kernel rows are fetched a chunk of listed examples at a time.
-constexpr long chunk = 256;
+constexpr ptrdiff_t chunk = 256;
 
 }  // namespace
 
 void smo_begin(double cache_bytes) {
-  const long n = N;
+  const ptrdiff_t n = N;
   kernel_rows_begin(n, cache_bytes, alpha);
-  non_bound_examples = {take_scratch<long>(n), 0, take_scratch<double>(n)};
-  positive_examples = {take_scratch<long>(n), 0};
+  non_bound_examples = {take_scratch<ptrdiff_t>(n), 0, take_scratch<double>(n)};
+  positive_examples = {take_scratch<ptrdiff_t>(n), 0};
   coef = take_scratch<double>(n);
   window_capacity = (n + output_lanes - 1) / output_lanes * output_lanes;
   if (window_capacity > 16384) window_capacity = 16384;
@@ -171,7 +171,7 @@ void smo_begin(double cache_bytes) {
 
 void smo_multipliers_set() {
   non_bound_examples.count = positive_examples.count = 0;
-  for (long i = 0; i < static_cast<long>(N); ++i) {
+  for (ptrdiff_t i = 0; i < static_cast<ptrdiff_t>(N); ++i) {
     update_member(non_bound_examples, i, false, non_bound(i));
     update_member(positive_examples, i, false, alpha[i] > 0);
     coef[i] = alpha[i] * target[i];
@@ -188,14 +188,14 @@ void smo_end() {
   kernel_rows_end();
 }
 
-double learned_func(long k) {
+double learned_func(ptrdiff_t k) {
   // K(i, k) and K(k, i) are the same bits, so the rows of the positive examples
   // serve; terms are added in ascending i.
   ker_cnt += output_cost();
   return output_sum(k) - *b;
 }
 
-int takeStep(long i1, long i2) {
+int takeStep(ptrdiff_t i1, ptrdiff_t i2) {
   if (i1 == i2) return 0;
   const double a1old = alpha[i1], y1 = target[i1];
   const double a2old = alpha[i2], y2 = target[i2];
@@ -278,28 +278,28 @@ int takeStep(long i1, long i2) {
 
   // Non-bound as judged before the step: alpha[i1], alpha[i2] still hold the
   // old values.  The rows of examples that stay support vectors are kept.
-  const long* list = non_bound_examples.at;
+  const ptrdiff_t* list = non_bound_examples.at;
   double* errors = non_bound_examples.errors;
-  const long count = non_bound_examples.count;
+  const ptrdiff_t count = non_bound_examples.count;
   const double* row1 = kernel_row(i1, a1 > 0);
   const double* row2 = kernel_row(i2, a2 > 0);
   if (row1 && row2) {
-    for (long l = 0; l < count; ++l) {
-      const long j = list[l];
+    for (ptrdiff_t l = 0; l < count; ++l) {
+      const ptrdiff_t j = list[l];
       errors[l] = error_cache[j] = errors[l] + t1 * row1[j] + t2 * row2[j] - delta_b;
     }
   } else {
     double k1[chunk], k2[chunk];
-    for (long p = 0; p < count; p += chunk) {
-      const long m = count - p < chunk ? count - p : chunk;
+    for (ptrdiff_t p = 0; p < count; p += chunk) {
+      const ptrdiff_t m = count - p < chunk ? count - p : chunk;
       kernel_values(i1, list + p, m, k1, false);
       kernel_values(i2, list + p, m, k2, false);
-      for (long l = 0; l < m; ++l)
+      for (ptrdiff_t l = 0; l < m; ++l)
         errors[p + l] = error_cache[list[p + l]] = errors[p + l] + t1 * k1[l] + t2 * k2[l] - delta_b;
     }
   }
   ker_cnt += 2 * non_bound_examples.count;
-  for (const long i : {i1, i2}) {
+  for (const ptrdiff_t i : {i1, i2}) {
     error_cache[i] = 0;
     if (non_bound(i)) errors[position(non_bound_examples, i)] = 0;
   }
@@ -317,28 +317,28 @@ int takeStep(long i1, long i2) {
   return 1;
 }
 
-int examineExample(long i2) {
+int examineExample(ptrdiff_t i2) {
   const double y2 = target[i2], a2 = alpha[i2];
   const double C2 = const_C[i2];
   const double E2 = error_of(i2);
   const double r2 = E2 * y2;
   if (!((r2 < -tolerance && a2 < C2) || (r2 > tolerance && a2 > 0))) return 0;
 
-  const long partner = farthest_error(E2);
+  const ptrdiff_t partner = farthest_error(E2);
   if (partner >= 0 && takeStep(i2, non_bound_examples.at[partner])) return 1;
 
   // k runs over (r + j) mod N for j = 0 .. N - 1, wrapping instead of dividing;
   // a failed takeStep changes nothing, so the list stays as it is meanwhile.
-  long k = sweep_start();
-  long p = position(non_bound_examples, k);
-  for (long q = 0; q < non_bound_examples.count; ++q) {
+  ptrdiff_t k = sweep_start();
+  ptrdiff_t p = position(non_bound_examples, k);
+  for (ptrdiff_t q = 0; q < non_bound_examples.count; ++q) {
     if (p == non_bound_examples.count) p = 0;
     if (takeStep(i2, non_bound_examples.at[p])) return 1;
     ++p;
   }
-  const long n = N;
+  const ptrdiff_t n = N;
   k = sweep_start();
-  for (long j = 0; j < n; ++j) {
+  for (ptrdiff_t j = 0; j < n; ++j) {
     if (takeStep(i2, k)) return 1;
     if (++k == n) k = 0;
   }
@@ -353,8 +353,8 @@ void runSMO() {
   const long long max_steps = 100LL * N > 10000000 ? 100LL * N : 10000000;
   long long steps = 0;
   for (;;) {
-    long changed = 0;
-    for (long i = 0; i < static_cast<long>(N); ++i) {
+    ptrdiff_t changed = 0;
+    for (ptrdiff_t i = 0; i < static_cast<ptrdiff_t>(N); ++i) {
       if (!examine_all && (alpha[i] == 0 || alpha[i] == const_C[i])) continue;
       check_interrupt();
       changed += examineExample(i);

@@ -3,6 +3,8 @@
 // runSMO; learned_func works between smo_begin and smo_end.
 #pragma once
 
+#include <cstddef>
+
 extern unsigned int N;        // number of training examples
 extern double* target;        // y_i = 3 - 2*label_i
 extern double* alpha;         // multipliers (storage of result 1)
@@ -25,7 +27,7 @@ void smo_begin(double cache_bytes);
 void smo_multipliers_set();
 void smo_end();
 
-double learned_func(long k);
-int takeStep(long i1, long i2);
-int examineExample(long i2);
+double learned_func(ptrdiff_t k);
+int takeStep(ptrdiff_t i1, ptrdiff_t i2);
+int examineExample(ptrdiff_t i2);
 void runSMO();

@@ -20,7 +20,7 @@ training_call read_training_call(int nrhs, const mxArray* prhs[]) {
   training_call t{};
   t.labels = mxGetPr(I);
   t.X = mxGetPr(X);
-  t.dim = static_cast<long>(mxGetM(X));
+  t.dim = static_cast<ptrdiff_t>(mxGetM(X));
   t.n = static_cast<unsigned int>(mxGetN(X));
   const unsigned int n = t.n;
 

@@ -4,13 +4,15 @@
 // call with its message.
 #pragma once
 
+#include <cstddef>
+
 #include "kernel_fun.h"
 #include "mex.h"
 
 struct training_call {
   const double* X;       // d x n examples, column-major, finite; null when sparse
   const sparse_columns* sparse;  // the examples of a sparse X (finite non-zeros), else null
-  long dim;
+  ptrdiff_t dim;
   unsigned int n;
   const double* labels;  // 1 or 2 per example
   int ker;               // kernel identifier 0..3

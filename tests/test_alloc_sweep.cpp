@@ -96,7 +96,7 @@ TEST(AllocationSweep, EveryFailureEndsCleanly) {
     const host::Result clean = run(c);
     ASSERT_TRUE(clean.ok) << clean.error;
     ASSERT_GT(clean.allocations, 0);
-    for (long k = 1; k <= clean.allocations; ++k) {
+    for (ptrdiff_t k = 1; k <= clean.allocations; ++k) {
       SCOPED_TRACE("mxCalloc " + std::to_string(k) + " fails");
       host::fail_calloc_at(k);
       const host::Result r = run(c);

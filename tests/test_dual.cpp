@@ -17,7 +17,7 @@
 namespace {
 
 TEST(ColumnCache, ServedColumnsHaveThePairKernelsBitsThroughSwapsAndReshapes) {
-  const long d = 3, n = 70;
+  const ptrdiff_t d = 3, n = 70;
   std::mt19937 random(4);
   std::normal_distribution<double> normal;
   std::vector<double> X(d * n);
@@ -28,16 +28,16 @@ TEST(ColumnCache, ServedColumnsHaveThePairKernelsBitsThroughSwapsAndReshapes) {
   for (double budget : {0.0, 5 * 32 * 8.0, 1e7}) {
     SCOPED_TRACE(budget);
     host::Scope scope;
-    std::vector<long> example_at(n);
-    for (long t = 0; t < n; ++t) example_at[t] = (t * 7) % n;
+    std::vector<ptrdiff_t> example_at(n);
+    for (ptrdiff_t t = 0; t < n; ++t) example_at[t] = (t * 7) % n;
     column_cache c;
     column_cache_open(c, k, n, n, example_at.data(), budget);
-    long active = n;
+    ptrdiff_t active = n;
     for (int round = 0; round < 40; ++round) {
       for (int r = 0; r < 6; ++r) {
-        const long e = random() % n;
+        const ptrdiff_t e = random() % n;
         const double* col = cached_column(c, e, active, r % 2);
-        for (long t = 0; t < active; ++t) {
+        for (ptrdiff_t t = 0; t < active; ++t) {
           const double want = pair_kernel(k, e, example_at[t]);
           ASSERT_EQ(std::memcmp(&col[t], &want, sizeof want), 0) << "round " << round << " position " << t;
         }
@@ -47,7 +47,7 @@ TEST(ColumnCache, ServedColumnsHaveThePairKernelsBitsThroughSwapsAndReshapes) {
         active = n;
       } else {
         for (int s = 0; s < 5 && active > 2; ++s) {
-          const long p = random() % (active - 1);
+          const ptrdiff_t p = random() % (active - 1);
           column_swap(c, p, --active);
         }
       }
@@ -64,14 +64,14 @@ struct written_problem {
   const char* name;
   kernel_type type;
   double width;  // rbf only
-  long d, examples;
+  ptrdiff_t d, examples;
   std::vector<double> X, y, p, C, start;
-  std::vector<long> example;
+  std::vector<ptrdiff_t> example;
 };
 
-double kernel_here(const written_problem& w, long s, long t) {
+double kernel_here(const written_problem& w, ptrdiff_t s, ptrdiff_t t) {
   double sum = 0;
-  for (long c = 0; c < w.d; ++c) {
+  for (ptrdiff_t c = 0; c < w.d; ++c) {
     const double u = w.X[s * w.d + c], v = w.X[t * w.d + c];
     sum += w.type == kernel_type::rbf ? (u - v) * (u - v) : u * v;
   }
@@ -79,19 +79,19 @@ double kernel_here(const written_problem& w, long s, long t) {
 }
 
 std::vector<double> matrix_Q(const written_problem& w) {
-  const long n = static_cast<long>(w.y.size());
+  const ptrdiff_t n = static_cast<ptrdiff_t>(w.y.size());
   std::vector<double> Q(n * n);
-  for (long s = 0; s < n; ++s)
-    for (long t = 0; t < n; ++t) Q[s * n + t] = w.y[s] * w.y[t] * kernel_here(w, w.example[s], w.example[t]);
+  for (ptrdiff_t s = 0; s < n; ++s)
+    for (ptrdiff_t t = 0; t < n; ++t) Q[s * n + t] = w.y[s] * w.y[t] * kernel_here(w, w.example[s], w.example[t]);
   return Q;
 }
 
 double objective(const std::vector<double>& Q, const std::vector<double>& p, const std::vector<double>& a) {
-  const long n = static_cast<long>(a.size());
+  const ptrdiff_t n = static_cast<ptrdiff_t>(a.size());
   double value = 0;
-  for (long s = 0; s < n; ++s) {
+  for (ptrdiff_t s = 0; s < n; ++s) {
     double Qa = 0;
-    for (long t = 0; t < n; ++t) Qa += Q[s * n + t] * a[t];
+    for (ptrdiff_t t = 0; t < n; ++t) Qa += Q[s * n + t] * a[t];
     value += a[s] * (0.5 * Qa + p[s]);
   }
   return value;
@@ -100,11 +100,11 @@ double objective(const std::vector<double>& Q, const std::vector<double>& p, con
 // The point of {0 <= a <= C, y'a = level} nearest to v: a = clip(v - lambda y),
 // lambda found by bisection (y'a falls as lambda grows).
 std::vector<double> project(const std::vector<double>& v, const written_problem& w, double level) {
-  const long n = static_cast<long>(v.size());
+  const ptrdiff_t n = static_cast<ptrdiff_t>(v.size());
   std::vector<double> a(n);
   auto at = [&](double lambda) {
     double sum = 0;
-    for (long t = 0; t < n; ++t) {
+    for (ptrdiff_t t = 0; t < n; ++t) {
       a[t] = std::min(w.C[t], std::max(0.0, v[t] - lambda * w.y[t]));
       sum += w.y[t] * a[t];
     }
@@ -122,25 +122,25 @@ std::vector<double> project(const std::vector<double>& v, const written_problem&
 // The optimum by accelerated projected gradient: slow, but written from the
 // problem alone.
 double independent_optimum(const written_problem& w, const std::vector<double>& Q) {
-  const long n = static_cast<long>(w.y.size());
+  const ptrdiff_t n = static_cast<ptrdiff_t>(w.y.size());
   double level = 0, L = 0;
-  for (long t = 0; t < n; ++t) {
+  for (ptrdiff_t t = 0; t < n; ++t) {
     level += w.y[t] * w.start[t];
     double row = 0;
-    for (long s = 0; s < n; ++s) row += std::fabs(Q[t * n + s]);
+    for (ptrdiff_t s = 0; s < n; ++s) row += std::fabs(Q[t * n + s]);
     L = std::max(L, row);
   }
   std::vector<double> a = w.start, z = a, g(n), v(n);
   double theta = 1;
   for (int k = 0; k < 10000; ++k) {
-    for (long t = 0; t < n; ++t) {
+    for (ptrdiff_t t = 0; t < n; ++t) {
       double Qz = 0;
-      for (long s = 0; s < n; ++s) Qz += Q[t * n + s] * z[s];
+      for (ptrdiff_t s = 0; s < n; ++s) Qz += Q[t * n + s] * z[s];
       v[t] = z[t] - (Qz + w.p[t]) / L;
     }
     const std::vector<double> next = project(v, w, level);
     const double theta_next = 0.5 * (1 + std::sqrt(1 + 4 * theta * theta));
-    for (long t = 0; t < n; ++t) z[t] = next[t] + (theta - 1) / theta_next * (next[t] - a[t]);
+    for (ptrdiff_t t = 0; t < n; ++t) z[t] = next[t] + (theta - 1) / theta_next * (next[t] - a[t]);
     a = next;
     theta = theta_next;
   }
@@ -151,22 +151,22 @@ std::vector<written_problem> problem_table() {
   std::mt19937 random(12);
   std::normal_distribution<double> normal;
   std::vector<written_problem> table;
-  auto named = [](const char* name, kernel_type type, double width, long d, long examples) {
+  auto named = [](const char* name, kernel_type type, double width, ptrdiff_t d, ptrdiff_t examples) {
     written_problem w;
     w.name = name, w.type = type, w.width = width, w.d = d, w.examples = examples;
     return w;
   };
   auto data = [&](written_problem& w) {
     w.X.resize(w.d * w.examples);
-    for (long e = 0; e < w.examples; ++e)
-      for (long c = 0; c < w.d; ++c) w.X[e * w.d + c] = normal(random) + (c == 0 ? (e % 2 ? 0.8 : -0.8) : 0);
+    for (ptrdiff_t e = 0; e < w.examples; ++e)
+      for (ptrdiff_t c = 0; c < w.d; ++c) w.X[e * w.d + c] = normal(random) + (c == 0 ? (e % 2 ? 0.8 : -0.8) : 0);
   };
   // Two classes, one bound for all, and one bound per example (some tiny).
   for (int per_example = 0; per_example < 2; ++per_example)
     for (kernel_type type : {kernel_type::rbf, kernel_type::linear}) {
       written_problem w = named(per_example ? "per-example bounds" : "two classes", type, 1.2, 2, 30);
       data(w);
-      for (long t = 0; t < w.examples; ++t) {
+      for (ptrdiff_t t = 0; t < w.examples; ++t) {
         w.y.push_back(t % 2 ? -1 : 1);
         w.p.push_back(-1);
         w.C.push_back(per_example ? 0.01 + 3.0 * (t % 5) / 4 : 2.0);
@@ -181,7 +181,7 @@ std::vector<written_problem> problem_table() {
     data(w);
     const double eps = 0.1;
     for (int sign : {1, -1})
-      for (long e = 0; e < w.examples; ++e) {
+      for (ptrdiff_t e = 0; e < w.examples; ++e) {
         const double z = std::sin(2 * w.X[e]);
         w.y.push_back(sign);
         w.p.push_back(eps - sign * z);
@@ -195,7 +195,7 @@ std::vector<written_problem> problem_table() {
   {
     written_problem w = named("one class", kernel_type::rbf, 0.7, 2, 30);
     data(w);
-    for (long t = 0; t < w.examples; ++t) {
+    for (ptrdiff_t t = 0; t < w.examples; ++t) {
       w.y.push_back(1);
       w.p.push_back(0);
       w.C.push_back(1.0 / 6);
@@ -214,7 +214,7 @@ std::vector<written_problem> problem_table() {
 TEST(SolveDual, AnswersMeetTheOptimalityConditions) {
   for (const written_problem& w : problem_table()) {
     SCOPED_TRACE(w.name + std::string(w.type == kernel_type::rbf ? " rbf" : " linear"));
-    const long n = static_cast<long>(w.y.size());
+    const ptrdiff_t n = static_cast<ptrdiff_t>(w.y.size());
     const std::vector<double> Q = matrix_Q(w);
     const double tol = 1e-8;
     for (double cache_bytes : {0.0, 1e7}) {
@@ -224,19 +224,19 @@ TEST(SolveDual, AnswersMeetTheOptimalityConditions) {
                                  cache_bytes};
       std::vector<double> a = w.start, G(n);
       // The gradient at the start, as the entries give it.
-      for (long t = 0; t < n; ++t) {
+      for (ptrdiff_t t = 0; t < n; ++t) {
         G[t] = w.p[t];
-        for (long s = 0; s < n; ++s) G[t] += Q[t * n + s] * a[s];
+        for (ptrdiff_t s = 0; s < n; ++s) G[t] += Q[t * n + s] * a[s];
       }
       const dual_result r = solve_dual(problem, a.data(), G.data());
       ASSERT_FALSE(r.capped);
       double balance = 0, level = 0, up = -INFINITY, down = INFINITY;
-      for (long t = 0; t < n; ++t) {
+      for (ptrdiff_t t = 0; t < n; ++t) {
         ASSERT_TRUE(a[t] >= 0 && a[t] <= w.C[t]) << t;
         balance += w.y[t] * a[t];
         level += w.y[t] * w.start[t];
         double grad = w.p[t];
-        for (long s = 0; s < n; ++s) grad += Q[t * n + s] * a[s];
+        for (ptrdiff_t s = 0; s < n; ++s) grad += Q[t * n + s] * a[s];
         EXPECT_NEAR(G[t], grad, 1e-9) << t;
         const double v = -w.y[t] * grad;
         const bool may_up = w.y[t] > 0 ? a[t] < w.C[t] : a[t] > 0;

@@ -43,3 +43,21 @@ TEST(Host, ScopeCapturesOutputAndTracksBlocks) {
 TEST(Host, PluginNamesItsHostRelease) {
   EXPECT_EQ(host::version("kernel"), "MATLAB R14 native");
 }
+
+// Result indices are formed in the width of a pointer: on a 64-bit target an
+// element of an n x n result past 2^31 has its exact position.
+TEST(Host, ResultIndexPastTwoToTheThirtyOne) {
+  const ptrdiff_t n = 50000;
+  const struct {
+    ptrdiff_t i, j;
+  } cases[] = {{n - 1, n - 1}, {0, 42950}, {12345, 43000}};
+  for (const auto& c : cases) {
+    const ptrdiff_t index = c.i + c.j * n;
+    const int64_t exact = int64_t{c.i} + int64_t{c.j} * 50000;
+    ASSERT_GT(exact, int64_t{1} << 31);
+    if (sizeof(void*) == 8) {
+      EXPECT_EQ(static_cast<int64_t>(index), exact);
+      EXPECT_EQ(static_cast<int64_t>(static_cast<mwIndex>(c.i) + static_cast<mwSize>(c.j) * n), exact);
+    }
+  }
+}

@@ -14,14 +14,14 @@
 
 namespace {
 
-using fetch_log = std::vector<std::pair<long, long>>;
+using fetch_log = std::vector<std::pair<ptrdiff_t, ptrdiff_t>>;
 
 const double* test_H;
-long test_n;
+ptrdiff_t test_n;
 long long counted;
 fetch_log fetched;
 
-const double* counting_col(long i, long j) {
+const double* counting_col(ptrdiff_t i, ptrdiff_t j) {
   counted += test_n;
   fetched.push_back({i, j});
   return test_H + i * test_n;
@@ -31,7 +31,7 @@ struct run_out {
   std::vector<double> x;
   std::vector<double> history;  // LB, UB pairs
   int flag = -2;
-  long t = -1;
+  ptrdiff_t t = -1;
   long long access = 0;
   fetch_log fetched;
   std::string output;
@@ -39,13 +39,13 @@ struct run_out {
 };
 
 // Sets up the accessor and the diagonal (counted as n, as the entries do).
-std::vector<double> prepare(const std::vector<double>& H, long n) {
+std::vector<double> prepare(const std::vector<double>& H, ptrdiff_t n) {
   test_H = H.data();
   test_n = n;
   counted = n;
   fetched.clear();
   std::vector<double> diag(n);
-  for (long i = 0; i < n; ++i) diag[i] = H[i + i * n];
+  for (ptrdiff_t i = 0; i < n; ++i) diag[i] = H[i + i * n];
   return diag;
 }
 
@@ -61,7 +61,7 @@ void collect(run_out& r, history_buf& h, const host::Scope& scope) {
 run_out gnpp(decltype(&gnpp_mdm) solver, const std::vector<double>& H, const std::vector<double>& c,
              const std::vector<double>& y, int tmax, double tolabs, double tolrel,
              double lbstop = 1.7976931348623157e308, int verb = 0) {
-  long n = static_cast<long>(c.size());
+  ptrdiff_t n = static_cast<ptrdiff_t>(c.size());
   auto diag = prepare(H, n);
   run_out r;
   r.x.assign(n, -1);
@@ -76,7 +76,7 @@ run_out gnpp(decltype(&gnpp_mdm) solver, const std::vector<double>& H, const std
 run_out gnnls(decltype(&gnnls_sca) solver, const std::vector<double>& H,
               const std::vector<double>& f, int tmax, double tolabs, double tolrel, double tolKKT,
               int verb = 0) {
-  long n = static_cast<long>(f.size());
+  ptrdiff_t n = static_cast<ptrdiff_t>(f.size());
   auto diag = prepare(H, n);
   run_out r;
   r.x.assign(n, -1);
@@ -92,13 +92,13 @@ const std::vector<double> eye3 = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 const std::vector<double> eye2 = {1, 0, 0, 1};
 
 // A small positive definite matrix with distinct columns.
-std::vector<double> spd(long n) {
+std::vector<double> spd(ptrdiff_t n) {
   std::vector<double> A(n * n), H(n * n);
-  for (long i = 0; i < n * n; ++i) A[i] = std::sin(1.7 * i + 0.3);
-  for (long i = 0; i < n; ++i)
-    for (long j = 0; j < n; ++j) {
+  for (ptrdiff_t i = 0; i < n * n; ++i) A[i] = std::sin(1.7 * i + 0.3);
+  for (ptrdiff_t i = 0; i < n; ++i)
+    for (ptrdiff_t j = 0; j < n; ++j) {
       double s = i == j ? 0.5 : 0.0;
-      for (long k = 0; k < n; ++k) s += A[k + i * n] * A[k + j * n];
+      for (ptrdiff_t k = 0; k < n; ++k) s += A[k + i * n] * A[k + j * n];
       H[i + j * n] = s;
     }
   return H;
@@ -169,10 +169,10 @@ TEST(Gnpp, IdenticalColumnsMoveAllWeight) {
 }
 
 TEST(Gnpp, ConvergesOnLargerProblemWithDocumentedCounts) {
-  long n = 12;
+  ptrdiff_t n = 12;
   auto H = spd(n);
   std::vector<double> c(n), y(n);
-  for (long i = 0; i < n; ++i) {
+  for (ptrdiff_t i = 0; i < n; ++i) {
     c[i] = std::cos(0.9 * i);
     y[i] = i % 3 == 0 ? 2 : 1;
   }
@@ -181,7 +181,7 @@ TEST(Gnpp, ConvergesOnLargerProblemWithDocumentedCounts) {
   for (const auto* r : {&mdm, &imdm}) {
     EXPECT_EQ(r->flag, 1);
     double s1 = 0, s2 = 0;
-    for (long i = 0; i < n; ++i) {
+    for (ptrdiff_t i = 0; i < n; ++i) {
       EXPECT_GE(r->x[i], 0);
       (y[i] == 1 ? s1 : s2) += r->x[i];
     }
@@ -189,7 +189,7 @@ TEST(Gnpp, ConvergesOnLargerProblemWithDocumentedCounts) {
     EXPECT_NEAR(s2, 1, 1e-12);
     // LB never exceeds the optimum, UB never falls below it.
     double ub_end = r->history[2 * r->t + 1];
-    for (long j = 0; j <= r->t; ++j) {
+    for (ptrdiff_t j = 0; j <= r->t; ++j) {
       EXPECT_LE(r->history[2 * j], ub_end + 1e-9);
       EXPECT_GE(r->history[2 * j + 1], ub_end - 1e-9);
     }
@@ -223,7 +223,7 @@ TEST(Gnpp, MissingClassFetchesNothing) {
   std::vector<double> c = {0, 0}, y = {1, 1}, x(2);
   host::Scope scope;
   history_buf h;
-  long t;
+  ptrdiff_t t;
   EXPECT_THROW(gnpp_mdm(counting_col, diag.data(), c.data(), y.data(), 2, 10, 0, 0, 0, x.data(), &t,
                         h, 0),
                host::plugin_error);
@@ -350,7 +350,7 @@ TEST(Frame, HistoryGrowsPastItsFirstCapacity) {
   history_buf h;
   history_open(h, 2000000);
   EXPECT_EQ(h.capacity, 1000000);
-  for (long t = 0; t <= 1000001; ++t) history_put(h, t, t, -t);
+  for (ptrdiff_t t = 0; t <= 1000001; ++t) history_put(h, t, t, -t);
   mxArray* r = history_result(h, 1000001);
   EXPECT_EQ(mxGetN(r), 1000002u);
   EXPECT_EQ(mxGetPr(r)[2 * 999999], 999999);
@@ -475,7 +475,7 @@ TEST(Hullgap, UnsafeInputRefused) {
   a = hull_args("mdm");
   a[1] = host::column({0, INFINITY, 0});
   EXPECT_EQ(msg(a), "Vector c must not contain NaN or Inf.");
-  for (long k = 1; k <= 4; ++k) {
+  for (ptrdiff_t k = 1; k <= 4; ++k) {
     host::fail_calloc_at(k);
     auto r = host::call("hullgap", 5, hull_args("mdm"));
     EXPECT_EQ(r.error, "Not enough memory.") << k;
@@ -532,7 +532,7 @@ TEST(Posfit, ResultsSettingsAndMessages) {
   a = pos_args("sca");
   a[1] = host::row({NAN, 1});
   EXPECT_EQ(msg(a), "Vector f must not contain NaN or Inf.");
-  for (long k = 1; k <= 3; ++k) {
+  for (ptrdiff_t k = 1; k <= 3; ++k) {
     host::fail_calloc_at(k);
     EXPECT_EQ(host::call("posfit", 5, pos_args("sca")).error, "Not enough memory.") << k;
   }

@@ -24,7 +24,7 @@ struct Case {
   int t_slot;  // result holding the iteration count, -1 for none
 };
 
-const long n = 40;
+const ptrdiff_t n = 40;
 
 // H = A'A / n + 0.01 I: positive definite, poorly enough conditioned that the
 // solvers take many iterations.
@@ -32,10 +32,10 @@ Vec random_H(std::mt19937& rng) {
   std::normal_distribution<double> N(0, 1);
   Vec A(n * n), H(n * n);
   for (double& v : A) v = N(rng);
-  for (long i = 0; i < n; ++i)
-    for (long j = 0; j < n; ++j) {
+  for (ptrdiff_t i = 0; i < n; ++i)
+    for (ptrdiff_t j = 0; j < n; ++j) {
       double s = i == j ? 0.01 : 0;
-      for (long k = 0; k < n; ++k) s += A[k + i * n] * A[k + j * n] / n;
+      for (ptrdiff_t k = 0; k < n; ++k) s += A[k + i * n] * A[k + j * n] / n;
       H[i + j * n] = s;
     }
   return H;
@@ -46,7 +46,7 @@ std::vector<Case> cases() {
   std::normal_distribution<double> N(0, 1);
   Vec H = random_H(rng), f(n), y(n), labels(n), zeros(n, 0.0), ones(n, 1.0);
   std::vector<uint16_t> groups(n);
-  for (long i = 0; i < n; ++i) {
+  for (ptrdiff_t i = 0; i < n; ++i) {
     f[i] = N(rng);
     y[i] = i % 2 ? 1 : -1;
     labels[i] = i % 2 ? 1 : 2;
@@ -101,7 +101,7 @@ TEST(Interrupt, EveryLongRunningPluginStopsAtTheCheckAndTheNextCallIsUnchanged) 
     ASSERT_TRUE(full.ok) << full.error;
     EXPECT_GT(full.interrupt_checks, 10);
     if (c.t_slot >= 0) EXPECT_GE(full.interrupt_checks, host::values(full.out[c.t_slot])[0]);
-    for (long k : {1L, full.interrupt_checks / 2, full.interrupt_checks}) {
+    for (ptrdiff_t k : {ptrdiff_t{1}, full.interrupt_checks / 2, full.interrupt_checks}) {
       host::interrupt_at_check(k);
       host::Result r = run(c);
       EXPECT_FALSE(r.ok);

@@ -43,9 +43,9 @@ std::vector<double> random_values(size_t count, unsigned seed) {
 }
 
 // The documented formula, one pair at a time, coordinates in ascending order.
-double plain_kernel(int k, const double* arg, const double* x, const double* y, long d) {
+double plain_kernel(int k, const double* arg, const double* x, const double* y, ptrdiff_t d) {
   double sum = 0.0;
-  for (long i = 0; i < d; ++i) {
+  for (ptrdiff_t i = 0; i < d; ++i) {
     if (k == 2) {
       double diff = x[i] - y[i];
       sum += diff * diff;
@@ -180,9 +180,9 @@ TEST(KernelResults, OnlyTheFirstSlotIsWritten) {
 // The packed blocks are an optimisation only: every value has the bits of the
 // pair-by-pair formula, for odd sizes, in both forms, with or without scratch.
 TEST(KernelValues, BitIdenticalToThePlainFormula) {
-  for (long d : {1L, 3L, 50L}) {
-    for (long n : {1L, 7L, 8L, 9L, 21L}) {
-      long nB = n + 4;
+  for (ptrdiff_t d : {ptrdiff_t{1}, ptrdiff_t{3}, ptrdiff_t{50}}) {
+    for (ptrdiff_t n : {ptrdiff_t{1}, ptrdiff_t{7}, ptrdiff_t{8}, ptrdiff_t{9}, ptrdiff_t{21}}) {
+      ptrdiff_t nB = n + 4;
       auto A = random_values(d * n, 7 * d + n);
       auto B = random_values(d * nB, 11 * d + n);
       for (int k = 0; k < 4; ++k) {
@@ -192,16 +192,16 @@ TEST(KernelValues, BitIdenticalToThePlainFormula) {
             "kernel", {host::real(d, n, A), host::real(d, nB, B), host::text(names[k]), host::row(args_of[k])}, n, nB);
         ASSERT_EQ(sym.size(), size_t(n * n));
         ASSERT_EQ(cross.size(), size_t(n * nB));
-        for (long i = 0; i < n; ++i)
-          for (long j = 0; j < n; ++j) {
+        for (ptrdiff_t i = 0; i < n; ++i)
+          for (ptrdiff_t j = 0; j < n; ++j) {
             // The documented loop evaluates k(x_min, x_max) and mirrors it.
-            long a = i < j ? i : j, b = i < j ? j : i;
+            ptrdiff_t a = i < j ? i : j, b = i < j ? j : i;
             double want = plain_kernel(k, arg, &A[a * d], &A[b * d], d);
             ASSERT_TRUE(same_bits(sym[i + j * n], want))
                 << names[k] << " d=" << d << " n=" << n << " " << i << "," << j;
           }
-        for (long i = 0; i < n; ++i)
-          for (long j = 0; j < nB; ++j)
+        for (ptrdiff_t i = 0; i < n; ++i)
+          for (ptrdiff_t j = 0; j < nB; ++j)
             ASSERT_TRUE(same_bits(cross[i + j * n], plain_kernel(k, arg, &A[i * d], &B[j * d], d)))
                 << names[k] << " d=" << d << " n=" << n << " " << i << "," << j;
 
@@ -219,9 +219,9 @@ TEST(KernelValues, BitIdenticalToThePlainFormula) {
 // Threads and vector units change only the time: every plug-in gives the same
 // bits under every setting, on shapes that fill no lane block or tile evenly.
 TEST(KernelValues, SameBitsOnEveryUnitAndThreadCount) {
-  for (long d : {1L, 3L, 50L}) {
-    for (long n : {1L, 7L, 9L, 17L, 1000L}) {
-      const long nB = n + 5, p = 2;
+  for (ptrdiff_t d : {ptrdiff_t{1}, ptrdiff_t{3}, ptrdiff_t{50}}) {
+    for (ptrdiff_t n : {ptrdiff_t{1}, ptrdiff_t{7}, ptrdiff_t{9}, ptrdiff_t{17}, ptrdiff_t{1000}}) {
+      const ptrdiff_t nB = n + 5, p = 2;
       const Array A = host::real(d, n, random_values(d * n, 5 * d + n));
       const Array B = host::real(d, nB, random_values(d * nB, 3 * d + n));
       auto coefficients = random_values(nB * p, 7);
@@ -248,7 +248,7 @@ TEST(KernelValues, SameBitsOnEveryUnitAndThreadCount) {
 struct exp_job {
   double* v;
   template <vector_unit unit>
-  [[gnu::always_inline]] void run(long) const {
+  [[gnu::always_inline]] void run(ptrdiff_t) const {
     exp_lanes<unit>(*reinterpret_cast<double(*)[lanes]>(v));
   }
 };
@@ -267,19 +267,19 @@ TEST(KernelValues, ExpOnLanesHasTheLibraryBits) {
   const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   for (size_t first = 0; first < args.size(); first += lanes) {
     double v[lanes], w[lanes];
-    for (long l = 0; l < lanes; ++l) v[l] = w[l] = args[(first + l) % args.size()];
+    for (ptrdiff_t l = 0; l < lanes; ++l) v[l] = w[l] = args[(first + l) % args.size()];
     run_on_unit<vector_unit::portable>(exp_job{w}, 0);
     if (avx2) {
       double a[lanes];
       std::memcpy(a, v, sizeof a);
       run_on_unit<vector_unit::avx2>(exp_job{a}, 0);
-      for (long l = 0; l < lanes; ++l) ASSERT_TRUE(same_bits(a[l], w[l])) << "avx2 " << v[l];
+      for (ptrdiff_t l = 0; l < lanes; ++l) ASSERT_TRUE(same_bits(a[l], w[l])) << "avx2 " << v[l];
     }
     if (avx2 && __builtin_cpu_supports("avx512f")) {
       run_on_unit<vector_unit::avx512>(exp_job{v}, 0);
-      for (long l = 0; l < lanes; ++l) ASSERT_TRUE(same_bits(v[l], w[l])) << "avx512 " << args[(first + l) % args.size()];
+      for (ptrdiff_t l = 0; l < lanes; ++l) ASSERT_TRUE(same_bits(v[l], w[l])) << "avx512 " << args[(first + l) % args.size()];
     }
-    for (long l = 0; l < lanes; ++l) ASSERT_TRUE(same_bits(w[l], std::exp(args[(first + l) % args.size()])));
+    for (ptrdiff_t l = 0; l < lanes; ++l) ASSERT_TRUE(same_bits(w[l], std::exp(args[(first + l) % args.size()])));
   }
   // This system's library computes as the lanes do.
   if (avx2) {
@@ -289,7 +289,7 @@ TEST(KernelValues, ExpOnLanesHasTheLibraryBits) {
 
 TEST(KernelLibrary, RowsMatchThePairFormulaAndUnknownIdentifiersCount) {
   host::Scope scope;
-  const long d = 5, n = 37;
+  const ptrdiff_t d = 5, n = 37;
   auto A = random_values(d * n, 3);
   double arg[2] = {2, 1};
   ker = 1;
@@ -300,7 +300,7 @@ TEST(KernelLibrary, RowsMatchThePairFormulaAndUnknownIdentifiersCount) {
   ASSERT_NE(packed, nullptr);
   std::vector<double> row(n);
   fill_kernel_row(library_kernel(), 4, packed, n, row.data());
-  for (long j = 0; j < n; ++j) EXPECT_TRUE(same_bits(row[j], plain_kernel(1, arg, &A[4 * d], &A[j * d], d)));
+  for (ptrdiff_t j = 0; j < n; ++j) EXPECT_TRUE(same_bits(row[j], plain_kernel(1, arg, &A[4 * d], &A[j * d], d)));
   mxFree(packed);
   // Unknown identifiers give 0 and still count.
   ker = 7;
@@ -382,11 +382,11 @@ TEST(FeatmapValues, HandComputed) {
 }
 
 TEST(FeatmapValues, BitIdenticalToThePlainSum) {
-  long d = 7, n = 13, m = 19, p = 3;
+  ptrdiff_t d = 7, n = 13, m = 19, p = 3;
   auto X = random_values(d * n, 1);
   auto V = random_values(d * m, 2);
   auto Alpha = random_values(m * p, 3);
-  for (long j = 0; j < m; j += 4) Alpha[j] = 0.0;
+  for (ptrdiff_t j = 0; j < m; j += 4) Alpha[j] = 0.0;
   std::vector<double> b = {0.5, -1, 2};
   for (int k = 0; k < 4; ++k) {
     auto Y = result_of("featmap",
@@ -394,10 +394,10 @@ TEST(FeatmapValues, BitIdenticalToThePlainSum) {
                         host::text(names[k]), host::row(args_of[k])},
                        p, n);
     ASSERT_EQ(Y.size(), size_t(p * n));
-    for (long i = 0; i < n; ++i)
-      for (long c = 0; c < p; ++c) {
+    for (ptrdiff_t i = 0; i < n; ++i)
+      for (ptrdiff_t c = 0; c < p; ++c) {
         double want = b[c];
-        for (long j = 0; j < m; ++j) {
+        for (ptrdiff_t j = 0; j < m; ++j) {
           double v = plain_kernel(k, args_of[k].data(), &X[i * d], &V[j * d], d);
           if (Alpha[j + c * m] != 0.0) want += v * Alpha[j + c * m];
         }

@@ -51,13 +51,13 @@ TEST(Neighvote, NearIdenticalVectorsAreNotLost) {
 TEST(Neighvote, SameLabelsOnEveryUnitThreadCountAndPath) {
   std::mt19937 gen(3);
   std::uniform_int_distribution<int> coordinate(-2, 2);
-  for (long d : {1L, 3L, 50L}) {
-    for (long n : {1L, 7L, 9L, 17L, 1000L}) {
-      const long m = n == 1000 ? 400 : 2 * n + 1;
+  for (ptrdiff_t d : {ptrdiff_t{1}, ptrdiff_t{3}, ptrdiff_t{50}}) {
+    for (ptrdiff_t n : {ptrdiff_t{1}, ptrdiff_t{7}, ptrdiff_t{9}, ptrdiff_t{17}, ptrdiff_t{1000}}) {
+      const ptrdiff_t m = n == 1000 ? 400 : 2 * n + 1;
       std::vector<double> T(d * n), Q(d * m), L(n);
       for (auto& v : T) v = coordinate(gen);
       for (auto& v : Q) v = coordinate(gen) + 0.5 * (d == 3);
-      for (long k = 0; k < n; ++k) L[k] = k % 3 + 0.5;
+      for (ptrdiff_t k = 0; k < n; ++k) L[k] = k % 3 + 0.5;
       const std::vector<Array> args = {host::real(d, m, Q), host::real(d, n, T), host::row(L),
                                        host::scalar(n < 5 ? n : 5)};
       auto runs = under_every_setting([&] { return host::values(host::call("neighvote", 1, args).out[0]); });

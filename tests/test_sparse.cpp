@@ -23,13 +23,13 @@ using Args = std::vector<Array>;
 
 // d x n values, each non-zero with probability `density`; column 1 is empty
 // and column 2 holds one entry, where there are such columns.
-std::vector<double> sparse_values(long d, long n, double density, unsigned seed) {
+std::vector<double> sparse_values(ptrdiff_t d, ptrdiff_t n, double density, unsigned seed) {
   std::mt19937 random(seed);
   std::uniform_real_distribution<double> u(0, 1);
   std::normal_distribution<double> normal;
   std::vector<double> v(d * n, 0.0);
-  for (long j = 0; j < n; ++j)
-    for (long i = 0; i < d; ++i) {
+  for (ptrdiff_t j = 0; j < n; ++j)
+    for (ptrdiff_t i = 0; i < d; ++i) {
       if (j == 1 || (j == 2 && i != d / 2)) continue;
       if (j == 2 || u(random) < density) v[i + j * d] = normal(random);
     }
@@ -70,7 +70,7 @@ TEST(SparseData, EveryPluginGivesTheBitsOfTheFullCall) {
   const char* kernels[4] = {"linear", "poly", "rbf", "sigmoid"};
   const std::vector<double> args[4] = {{0}, {2, 1}, {1.3}, {0.05, -0.2}};
   struct shape {
-    long d, n;
+    ptrdiff_t d, n;
     double density;
   };
   // The last is long enough for the row index to come in blocks.
@@ -80,7 +80,7 @@ TEST(SparseData, EveryPluginGivesTheBitsOfTheFullCall) {
     const Array As = host::sparse_matrix(sh.d, sh.n, a), Af = host::real(sh.d, sh.n, a);
     const Array Bs = host::sparse_matrix(sh.d, sh.n + 2, b), Bf = host::real(sh.d, sh.n + 2, b);
     std::vector<double> labels(sh.n), targets(sh.n), coefficients(2 * (sh.n + 2));
-    for (long j = 0; j < sh.n; ++j) labels[j] = 1 + (j % 3 == 0), targets[j] = std::sin(j);
+    for (ptrdiff_t j = 0; j < sh.n; ++j) labels[j] = 1 + (j % 3 == 0), targets[j] = std::sin(j);
     for (size_t j = 0; j < coefficients.size(); ++j) coefficients[j] = j % 3 ? std::cos(j) : 0;
     const Array I = host::row(labels), z = host::row(targets), Alpha = host::real(sh.n + 2, 2, coefficients);
     const Array b2 = host::column({0.5, -1}), C = host::scalar(3), K = host::scalar(sh.n < 3 ? 1 : 3);
@@ -144,8 +144,8 @@ TEST(SparseData, EveryPluginGivesTheBitsOfTheFullCall) {
 // kernel values, over densities, scales and rows of mixed magnitude; a column
 // met again gives exactly 0.
 TEST(SparseData, SquaredDistancesOfTwoSparseSetsStayWithinTheirBound) {
-  const long d = 60, n = 25;
-  const long double u = std::ldexp(1.0L, -53);
+  const ptrdiff_t d = 60, n = 25;
+  const long double u = std::ldexp(1.ptrdiff_t{0}, -53);
   std::mt19937 random(7);
   std::uniform_real_distribution<double> uniform(-3, 3);
   for (double density : {0.03, 0.3, 0.95})
@@ -153,20 +153,20 @@ TEST(SparseData, SquaredDistancesOfTwoSparseSetsStayWithinTheirBound) {
       std::vector<double> row_scale(d);
       for (double& r : row_scale) r = scale > 0 ? scale : std::pow(10.0, uniform(random));
       auto a = sparse_values(d, n, density, 11), b = sparse_values(d, n + 3, density, 12);
-      for (long j = 0; j < n; ++j)
-        for (long i = 0; i < d; ++i) a[i + j * d] *= row_scale[i];
-      for (long j = 0; j < n + 3; ++j)
-        for (long i = 0; i < d; ++i) b[i + j * d] *= row_scale[i];
-      for (long i = 0; i < d; ++i) b[i + (n + 2) * d] = a[i + 5 * d];                    // met again
-      for (long i = 0; i < d; ++i) b[i + (n + 1) * d] = a[i + 6 * d] * (1 + 1e-9 * (i % 3));  // nearly
+      for (ptrdiff_t j = 0; j < n; ++j)
+        for (ptrdiff_t i = 0; i < d; ++i) a[i + j * d] *= row_scale[i];
+      for (ptrdiff_t j = 0; j < n + 3; ++j)
+        for (ptrdiff_t i = 0; i < d; ++i) b[i + j * d] *= row_scale[i];
+      for (ptrdiff_t i = 0; i < d; ++i) b[i + (n + 2) * d] = a[i + 5 * d];                    // met again
+      for (ptrdiff_t i = 0; i < d; ++i) b[i + (n + 1) * d] = a[i + 6 * d] * (1 + 1e-9 * (i % 3));  // nearly
       std::vector<long double> exact(n * (n + 3)), norms(n * (n + 3));
-      std::vector<long> count(n * (n + 3));
+      std::vector<ptrdiff_t> count(n * (n + 3));
       long double mean = 0;
-      for (long j = 0; j < n + 3; ++j)
-        for (long i = 0; i < n; ++i) {
+      for (ptrdiff_t j = 0; j < n + 3; ++j)
+        for (ptrdiff_t i = 0; i < n; ++i) {
           long double s = 0, nx = 0, ny = 0;
-          long cx = 0, cy = 0;
-          for (long r = 0; r < d; ++r) {
+          ptrdiff_t cx = 0, cy = 0;
+          for (ptrdiff_t r = 0; r < d; ++r) {
             const long double x = a[r + i * d], y = b[r + j * d];
             s += (x - y) * (x - y), nx += x * x, ny += y * y, cx += x != 0, cy += y != 0;
           }
@@ -195,17 +195,17 @@ TEST(SparseData, SquaredDistancesOfTwoSparseSetsStayWithinTheirBound) {
 // tolerance both reach the same objective, computed here from the full kernel
 // matrix.
 TEST(SparseData, TrainersOnSparseDistancesReachTheFullCallsObjective) {
-  const long d = 30, n = 300;
+  const ptrdiff_t d = 30, n = 300;
   const auto x = sparse_values(d, n, 0.1, 5);
   const Array Xs = host::sparse_matrix(d, n, x), Xf = host::real(d, n, x), rbf = host::text("rbf");
   const Array width = host::scalar(1.3), C = host::scalar(3), tol = host::scalar(1e-7);
   const auto K = host::values(host::call("kernel", 1, {Xf, rbf, width}).out[0]);
   std::vector<double> labels(n), y(n), z(n);
-  for (long j = 0; j < n; ++j) labels[j] = 1 + (j % 3 == 0), y[j] = 3 - 2 * labels[j], z[j] = std::sin(0.1 * j);
+  for (ptrdiff_t j = 0; j < n; ++j) labels[j] = 1 + (j % 3 == 0), y[j] = 3 - 2 * labels[j], z[j] = std::sin(0.1 * j);
   auto quadratic = [&](const std::vector<double>& v) {
     double sum = 0;
-    for (long i = 0; i < n; ++i)
-      for (long j = 0; j < n; ++j) sum += v[i] * v[j] * K[i + j * n];
+    for (ptrdiff_t i = 0; i < n; ++i)
+      for (ptrdiff_t j = 0; j < n; ++j) sum += v[i] * v[j] * K[i + j * n];
     return 0.5 * sum;
   };
   // The objective of each trainer's multipliers (first result).
@@ -218,13 +218,13 @@ TEST(SparseData, TrainersOnSparseDistancesReachTheFullCallsObjective) {
        [&](const std::vector<double>& a) {
          std::vector<double> ay(n);
          double sum = 0;
-         for (long i = 0; i < n; ++i) ay[i] = a[i] * y[i], sum += a[i];
+         for (ptrdiff_t i = 0; i < n; ++i) ay[i] = a[i] * y[i], sum += a[i];
          return quadratic(ay) - sum;
        }},
       {"regtrain", [&](const Array& X) { return Args{X, host::row(z), rbf, width, C, host::scalar(0.1), tol}; },
        [&](const std::vector<double>& beta) {
          double sum = 0;
-         for (long i = 0; i < n; ++i) sum += 0.1 * std::fabs(beta[i]) - z[i] * beta[i];
+         for (ptrdiff_t i = 0; i < n; ++i) sum += 0.1 * std::fabs(beta[i]) - z[i] * beta[i];
          return quadratic(beta) + sum;
        }},
       {"novtrain", [&](const Array& X) { return Args{X, rbf, width, host::scalar(0.3), tol}; }, quadratic},

@@ -229,7 +229,7 @@ TEST(Seqtrain, DocumentedMessagesInOrder) {
   };
   for (const char* trainer : {"seqtrain", "dualtrain"})
     for (const auto& c : cases) EXPECT_EQ(host::call(trainer, 2, c.args).error, c.msg) << trainer;
-  for (long at : {2, 3}) {
+  for (ptrdiff_t at : {2, 3}) {
     host::fail_calloc_at(at);
     EXPECT_EQ(host::call("seqtrain", 2, {X, I, k, z, one}).error, "Not enough memory.");
   }
@@ -370,7 +370,7 @@ TEST_F(Core, TrainingEndsInAnOptimalState) {
   begin();
   runSMO();
   double balance = 0;
-  for (long i = 0; i < 50; ++i) {
+  for (ptrdiff_t i = 0; i < 50; ++i) {
     balance += a[i] * y[i];
     ASSERT_GE(a[i], 0);
     ASSERT_LE(a[i], C[i]);
@@ -438,7 +438,7 @@ TEST_F(Core, PairStepTiesAndSnapping) {
 TEST_F(Core, FirstChoicePartnerIsTheFirstFarthest) {
   const struct {
     std::vector<double> errors;
-    long partner;
+    ptrdiff_t partner;
   } cases[] = {{{1, 1, 1}, 1}, {{1, 1.2, 1}, 2}, {{1.2, 1, 1.2}, 1}, {{1, 1, 1.2}, 3}, {{1, -4, 1}, 1}};
   for (const auto& c : cases) {
     set_up(4, 1);
@@ -450,7 +450,7 @@ TEST_F(Core, FirstChoicePartnerIsTheFirstFarthest) {
     threshold = 2;  // example 0: E = -1.5, a KKT violation
     begin();
     ASSERT_EQ(examineExample(0), 1);
-    for (long i = 1; i < 4; ++i) EXPECT_EQ(a[i] != 0.5, i == c.partner) << "partner " << c.partner << ", example " << i;
+    for (ptrdiff_t i = 1; i < 4; ++i) EXPECT_EQ(a[i] != 0.5, i == c.partner) << "partner " << c.partner << ", example " << i;
   }
 }
 
@@ -465,15 +465,15 @@ TEST_F(Core, KernelValuesMatchThePlainPath) {
     for (int k = 0; k < 4; ++k) {
       kernel_id = k;
       kernel_arg = args[k];
-      for (long i = 0; i < 23; ++i) a[i] = i % 3 ? 0.1 * i : 0;
+      for (ptrdiff_t i = 0; i < 23; ++i) a[i] = i % 3 ? 0.1 * i : 0;
       begin(cache_bytes);
-      for (long count : {0L, 1L, 4L, 17L, 23L}) {
-        std::vector<long> cols(count);
-        for (long l = 0; l < count; ++l) cols[l] = (l * 5 + 3) % 23;
+      for (ptrdiff_t count : {ptrdiff_t{0}, ptrdiff_t{1}, ptrdiff_t{4}, ptrdiff_t{17}, ptrdiff_t{23}}) {
+        std::vector<ptrdiff_t> cols(count);
+        for (ptrdiff_t l = 0; l < count; ++l) cols[l] = (l * 5 + 3) % 23;
         std::vector<double> row6(count), row9(count);
         kernel_values(6, cols.data(), count, row6.data(), true);
         kernel_values(9, cols.data(), count, row9.data(), false);
-        for (long l = 0; l < count; ++l) {
+        for (ptrdiff_t l = 0; l < count; ++l) {
           ASSERT_TRUE(same(row6[l], kernel(6, cols[l]))) << k << " " << l;
           ASSERT_TRUE(same(row9[l], kernel(9, cols[l]))) << k << " " << l;
           ASSERT_TRUE(same(kernel_entry(cols[l], 9), kernel(9, cols[l]))) << k << " " << l;
@@ -490,15 +490,15 @@ TEST_F(Core, KernelValuesMatchThePlainPath) {
         if (row1) {
           ASSERT_NE(row1, row0);
         }
-        for (long j = 0; j < 23; ++j) ASSERT_TRUE(same(row0[j], kernel(0, j))) << k << " " << j;
+        for (ptrdiff_t j = 0; j < 23; ++j) ASSERT_TRUE(same(row0[j], kernel(0, j))) << k << " " << j;
       }
       // learned_func sums alpha_i y_i K(i, k) in ascending i over alpha_i > 0,
       // and counts one evaluation per term.
       threshold = 0.25;
-      for (long j : {0L, 11L, 22L, 12L}) {
+      for (ptrdiff_t j : {ptrdiff_t{0}, ptrdiff_t{11}, ptrdiff_t{22}, ptrdiff_t{12}}) {
         double sum = 0;
-        long evals = 0;
-        for (long i = 0; i < 23; ++i)
+        ptrdiff_t evals = 0;
+        for (ptrdiff_t i = 0; i < 23; ++i)
           if (a[i] > 0) {
             sum = sum + a[i] * y[i] * kernel(i, j);
             ++evals;

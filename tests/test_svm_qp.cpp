@@ -19,27 +19,27 @@ using Vec = std::vector<double>;
 
 // H for the counting accessor, column-major; fetched counts columns handed out.
 Vec test_H;
-long test_n = 0;
-long fetched = 0;
-const double* counting_col(long i, long) {
+ptrdiff_t test_n = 0;
+ptrdiff_t fetched = 0;
+const double* counting_col(ptrdiff_t i, ptrdiff_t) {
   ++fetched;
   return test_H.data() + i * test_n;
 }
 
-Vec use_matrix(const Vec& H, long n) {
+Vec use_matrix(const Vec& H, ptrdiff_t n) {
   test_H = H;
   test_n = n;
   fetched = 0;
   Vec d(n);
-  for (long i = 0; i < n; ++i) d[i] = H[i + i * n];
+  for (ptrdiff_t i = 0; i < n; ++i) d[i] = H[i + i * n];
   return d;
 }
 
 Vec gradient(const Vec& H, const Vec& x, const Vec& f) {
-  long n = static_cast<long>(f.size());
+  ptrdiff_t n = static_cast<ptrdiff_t>(f.size());
   Vec g(f);
-  for (long j = 0; j < n; ++j)
-    for (long i = 0; i < n; ++i) g[i] += H[i + j * n] * x[j];
+  for (ptrdiff_t j = 0; j < n; ++j)
+    for (ptrdiff_t i = 0; i < n; ++i) g[i] += H[i + j * n] * x[j];
   return g;
 }
 
@@ -51,14 +51,14 @@ double objective(const Vec& H, const Vec& x, const Vec& f) {
 }
 
 // A random positive definite H = A'A + 0.1 I.
-Vec random_H(long n, std::mt19937& rng) {
+Vec random_H(ptrdiff_t n, std::mt19937& rng) {
   std::normal_distribution<double> N(0, 1);
   Vec A(n * n), H(n * n);
   for (double& v : A) v = N(rng);
-  for (long i = 0; i < n; ++i)
-    for (long j = 0; j < n; ++j) {
+  for (ptrdiff_t i = 0; i < n; ++i)
+    for (ptrdiff_t j = 0; j < n; ++j) {
       double s = i == j ? 0.1 : 0;
-      for (long k = 0; k < n; ++k) s += A[k + i * n] * A[k + j * n];
+      for (ptrdiff_t k = 0; k < n; ++k) s += A[k + i * n] * A[k + j * n];
       H[i + j * n] = s;
     }
   return H;
@@ -66,7 +66,7 @@ Vec random_H(long n, std::mt19937& rng) {
 
 double scalar_of(const host::Result& r, size_t k) { return host::values(r.out[k])[0]; }
 
-std::vector<host::Array> boxqp_args(const Vec& H, long n, const Vec& f, double UB, const std::string& solver,
+std::vector<host::Array> boxqp_args(const Vec& H, ptrdiff_t n, const Vec& f, double UB, const std::string& solver,
                                     double tmax, double tolabs, double tolrel, double tolKKT, double verb,
                                     const Vec& x0, const Vec& g0) {
   return {host::real(n, n, H), host::column(f),      host::scalar(UB),     host::text(solver),
@@ -200,7 +200,7 @@ TEST(Scamv, LimitNegativeLimitAndStall) {
 
 TEST(BoxSolvers, ReachTheOptimumOfARandomProblem) {
   std::mt19937 rng(7);
-  long n = 12;
+  ptrdiff_t n = 12;
   Vec H = random_H(n, rng), f(n);
   std::normal_distribution<double> N(0, 3);
   for (double& v : f) v = N(rng);
@@ -214,7 +214,7 @@ TEST(BoxSolvers, ReachTheOptimumOfARandomProblem) {
     int flag = solver(counting_col, d.data(), f.data(), 0.7, n, 100000, 0, 0, 1e-7, x.data(), g.data(), &t, h, 0);
     EXPECT_GT(flag, 0) << k;
     Vec exact = gradient(H, x, f);
-    for (long i = 0; i < n; ++i) {
+    for (ptrdiff_t i = 0; i < n; ++i) {
       EXPECT_NEAR(g[i], exact[i], 1e-9);
       EXPECT_TRUE(x[i] >= 0 && x[i] <= 0.7);
     }
@@ -305,7 +305,7 @@ TEST(BoxqpEntry, ChecksInOrderAndRobustness) {
   a = ok_args();
   a[1] = host::complex_matrix(2, 1);
   EXPECT_EQ(host::call("boxqp", 6, a).error, "Input f must be a real full double vector.");
-  for (long k : {1, 2}) {
+  for (ptrdiff_t k : {1, 2}) {
     host::fail_calloc_at(k);  // diagonal, then history
     EXPECT_EQ(host::call("boxqp", 6, ok_args()).error, "Not enough memory.");
   }
@@ -373,13 +373,13 @@ TEST(Imdm, ZeroLengthStepDoesNotKeepSweeping) {
 TEST(Imdm, AgreesWithBoxSolverPerGroupAndHandlesEdgeLabels) {
   host::Scope scope;
   std::mt19937 rng(3);
-  long n = 10;
+  ptrdiff_t n = 10;
   Vec H = random_H(n, rng), f(n);
   std::normal_distribution<double> N(0, 3);
   for (double& v : f) v = N(rng);
   // Each variable its own group: the constraint is 0 <= x_i <= b, as in boxqp.
   std::vector<uint16_t> I(n);
-  for (long i = 0; i < n; ++i) I[i] = static_cast<uint16_t>(i + 1);
+  for (ptrdiff_t i = 0; i < n; ++i) I[i] = static_cast<uint16_t>(i + 1);
   Vec d = use_matrix(H, n), x(n, 0);
   history_buf h;
   long long t = 0;
@@ -444,7 +444,7 @@ TEST(SimplexqpEntry, ResultsChecksAndMemory) {
   a = simplexqp_args({0, 0}, 10, 0);
   a[4] = host::of_class(mxSINGLE_CLASS, 2, 1);
   EXPECT_EQ(host::call("simplexqp", 5, a).error, "Input x0 must be a real full double vector.");
-  for (long k = 1; k <= 6; ++k) {  // diagonal, slack, members, group starts, history, gradient
+  for (ptrdiff_t k = 1; k <= 6; ++k) {  // diagonal, slack, members, group starts, history, gradient
     host::fail_calloc_at(k);
     EXPECT_EQ(host::call("simplexqp", 5, simplexqp_args({0, 0}, 10, 0)).error, "Not enough memory.") << k;
   }
@@ -458,7 +458,7 @@ TEST(SimplexqpEntry, ResultsChecksAndMemory) {
 
 const Vec I2x2 = {1, 0, 0, 1};
 
-std::vector<host::Array> pairstep_args(const Vec& H, long n, const Vec& a, const Vec& LB, const Vec& UB,
+std::vector<host::Array> pairstep_args(const Vec& H, ptrdiff_t n, const Vec& a, const Vec& LB, const Vec& UB,
                                        const Vec& x0, const Vec& g0, double tmax, double verb) {
   Vec f(n, 0);
   return {host::real(n, n, H), host::column(f),  host::column(a),     host::scalar(0),
@@ -512,10 +512,10 @@ TEST(Gsmo, ClippedStepsLandExactlyOnTheBound) {
   host::Scope scope;
   std::mt19937 rng(11);
   std::uniform_real_distribution<double> U(0, 1);
-  long n = 8;
+  ptrdiff_t n = 8;
   for (int trial = 0; trial < 200; ++trial) {
     Vec H = random_H(n, rng), a(n), LB(n, 0), UB(n), x(n, 0), f(n);
-    for (long i = 0; i < n; ++i) {
+    for (ptrdiff_t i = 0; i < n; ++i) {
       a[i] = i % 2 ? 3 : -0.3;
       UB[i] = 0.1 + U(rng);
       f[i] = 4 * U(rng) - 2;
@@ -525,7 +525,7 @@ TEST(Gsmo, ClippedStepsLandExactlyOnTheBound) {
     gsmo_algo(counting_col, d.data(), f.data(), a.data(), 0, LB.data(), UB.data(), x.data(), g.data(), n, 10000,
               1e-9, 0, &t);
     double ax = 0;
-    for (long i = 0; i < n; ++i) {
+    for (ptrdiff_t i = 0; i < n; ++i) {
       ASSERT_TRUE(x[i] >= LB[i] && x[i] <= UB[i]) << "trial " << trial << " i " << i << " x " << x[i];
       ax += a[i] * x[i];
     }
@@ -542,14 +542,14 @@ std::string gsmo_run(const char* unit, const Vec& H, const Vec& f, const Vec& a,
   else
     unsetenv("KERNELBOX_VECTOR");
   host::Scope scope;
-  long n = static_cast<long>(f.size());
+  ptrdiff_t n = static_cast<ptrdiff_t>(f.size());
   Vec d = use_matrix(H, n), x(n, 0), g = g0;
   long long t = 0;
   int flag = gsmo_algo(counting_col, d.data(), f.data(), a.data(), 0, LB.data(), UB.data(), x.data(), g.data(), n,
                        tmax, tol, 1, &t);
   unsetenv("KERNELBOX_VECTOR");
   std::string r = scope.output() + " t=" + std::to_string(t) + " flag=" + std::to_string(flag);
-  for (long i = 0; i < n; ++i) r += " " + std::to_string(x[i]) + "/" + std::to_string(g[i]);
+  for (ptrdiff_t i = 0; i < n; ++i) r += " " + std::to_string(x[i]) + "/" + std::to_string(g[i]);
   EXPECT_EQ(scope.blocks_left(), 0u);
   return r;
 }
@@ -584,11 +584,11 @@ TEST(Gsmo, SameBitsOnEveryVectorUnit) {
   // exact reciprocals) and general a (divided); fixed variables and ties.
   std::mt19937 rng(3);
   std::uniform_real_distribution<double> U(-1, 1);
-  for (long n : {1, 7, 9, 17, 33}) {
+  for (ptrdiff_t n : {1, 7, 9, 17, 33}) {
     Vec H = random_H(n, rng);
     for (int kind = 0; kind < 3; ++kind) {
       Vec f(n), a(n), LB(n), UB(n);
-      for (long i = 0; i < n; ++i) {
+      for (ptrdiff_t i = 0; i < n; ++i) {
         f[i] = std::round(4 * U(rng)) / 2;  // repeated values
         double sign = U(rng) < 0 ? -1 : 1;
         a[i] = kind == 0 ? sign : kind == 1 ? sign * std::ldexp(1, static_cast<int>(i % 5) - 2) : sign * (0.3 + U(rng) * U(rng));

@@ -27,8 +27,8 @@ function build_toolbox(outdir)
   includes = {['-I' fullfile(root, 'kernels')], ['-I' fullfile(root, 'optimization')], ...
               ['-I' fullfile(root, 'svm')], ['-I' fullfile(root, 'host')]};
   % Documented formulas are evaluated as written: no fused multiply-add.  One
-  % call spreads its work over the cores with OpenMP.
-  flags = '-std=c++17 -O2 -ffp-contract=off -fopenmp';
+  % call spreads its work over the cores with OpenMP where the compiler has it.
+  [flags, link_flags] = compiler_flags();
   if in_octave
     old_flags = getenv('CXXFLAGS');
     setenv('CXXFLAGS', [flags ' -fPIC ' old_flags]);   % flags of the caller come last
@@ -75,7 +75,7 @@ function build_toolbox(outdir)
       mex(includes{:}, '-o', fullfile(outdir, [name '.mex']), sources{:}, linked{:});
     else
       % libut answers whether Ctrl-C is pending.
-      mex(includes{:}, compile_flags{:}, 'LDFLAGS=$LDFLAGS -fopenmp', '-outdir', outdir, '-output', name, ...
+      mex(includes{:}, compile_flags{:}, ['LDFLAGS=$LDFLAGS ' link_flags], '-outdir', outdir, '-output', name, ...
           sources{:}, linked{:}, '-lut');
     end
     fprintf('built %s\n', name);
@@ -108,4 +108,32 @@ function remove_folder(folder)
   % The objects, then the folder: rmdir without 's' asks no question in any host.
   delete(fullfile(folder, '*'));
   rmdir(folder);
+end
+
+function [flags, link_flags] = compiler_flags()
+% The flags for the compiler the host's mex is set up with: GCC, MinGW-w64 and
+% Clang take the same ones; Apple's clang has no OpenMP, and the plug-ins then
+% run on one thread with the same results.  Microsoft's compiler is refused.
+  if exist('OCTAVE_VERSION', 'builtin')
+    [compiler, status] = mkoctfile('-p', 'CXX');
+    if status ~= 0
+      compiler = '';
+    end
+  else
+    config = mex.getCompilerConfigurations('C++', 'Selected');
+    if isempty(config)
+      error('build_toolbox:compiler', 'No C++ compiler is set up for mex: run mex -setup C++.');
+    end
+    compiler = [config(1).Name ' ' config(1).ShortName];
+  end
+  if ~isempty(regexpi(compiler, 'microsoft|msvc|visual c|^cl(\.exe)?\s'))
+    error('build_toolbox:compiler', ['The toolbox builds with GCC, Clang or MinGW-w64, not with ' ...
+          'Microsoft Visual C++: select MinGW-w64 with mex -setup C++.']);
+  end
+  flags = '-std=c++17 -O2 -ffp-contract=off';
+  link_flags = '';
+  if ~(ismac && ~isempty(regexpi(compiler, 'clang|xcode')))
+    flags = [flags ' -fopenmp'];
+    link_flags = '-fopenmp';
+  end
 end

@@ -35,7 +35,7 @@ const target& this_target();
 
 struct decoded_call {
   int nlhs = 0;
-  long fail_at = 0;                  // mxCalloc to fail (1-based), 0 for none
+  ptrdiff_t fail_at = 0;                  // mxCalloc to fail (1-based), 0 for none
   std::vector<host::Array> args;
   std::vector<std::string> notes;    // one readable line per argument
 };

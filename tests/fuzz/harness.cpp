@@ -26,7 +26,7 @@ bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
 }
 
 void show(const fuzz::target& t, const fuzz::decoded_call& c) {
-  std::fprintf(stderr, "%s: %zu arguments, %d results, mxCalloc %ld fails\n", t.name.c_str(), c.args.size(),
+  std::fprintf(stderr, "%s: %zu arguments, %d results, mxCalloc %td fails\n", t.name.c_str(), c.args.size(),
                c.nlhs, c.fail_at);
   for (size_t i = 0; i < c.notes.size(); ++i) std::fprintf(stderr, "  %zu: %s\n", i + 1, c.notes[i].c_str());
 }

@@ -124,14 +124,7 @@ function [pred, dec, prob] = kmpredict(model, X, varargin)
   if nargout > 2 && isempty(model.sigmoid)
     error('kmpredict: the model has no sigmoids for probabilities: train it with kmtrain(..., ''probability'', true).');
   end
-  if isfield(model, 'scale')
-    % kmtrain's 'Standardize': the training data's shift and scale.
-    if issparse(X) && ~any(model.shift)
-      X = spdiags(1 ./ model.scale(:), 0, d, d) * X;
-    else
-      X = (X - model.shift(:)) ./ model.scale(:);
-    end
-  end
+  X = standardized(model, X);
 
   n = size(X, 2);
   if isempty(model.coef)
@@ -153,11 +146,7 @@ function [pred, dec, prob] = kmpredict(model, X, varargin)
       votes(c, :) = sum(winner == c, 1);
     end
     [~, best] = max(votes, [], 1);   % the first maximum: the lowest label
-    if ischar(model.labels)
-      pred = model.labels(best, :);
-    else
-      pred = reshape(model.labels(best), 1, n);
-    end
+    pred = labels_of(model, best);
     % model.coef and model.bias give f positive for the pair's first class;
     % the decision value is positive for its second.
     dec = -f;
@@ -165,15 +154,10 @@ function [pred, dec, prob] = kmpredict(model, X, varargin)
       prob = couple(pair_probabilities(f, model.sigmoid), pairs, m);
     end
   end
-  if by_rows
-    if ~ischar(pred)
-      pred = pred.';
-    end
-    dec = dec.';
-    if nargout > 2
-      prob = prob.';
-    end
+  if nargout < 3
+    prob = [];
   end
+  [pred, dec, prob] = oriented(pred, dec, prob, by_rows);
 end
 
 function [pred, dec, prob] = predict_linear(model, X, by_rows, count)
@@ -190,13 +174,7 @@ function [pred, dec, prob] = predict_linear(model, X, by_rows, count)
   if size(X, 1) ~= model.dim
     error('kmpredict: X must have %d rows, as the training data.', model.dim);
   end
-  if isfield(model, 'scale')
-    if issparse(X) && ~any(model.shift)
-      X = spdiags(1 ./ model.scale(:), 0, model.dim, model.dim) * X;
-    else
-      X = (X - model.shift(:)) ./ model.scale(:);
-    end
-  end
+  X = standardized(model, X);
   if count > 2
     if ~strcmp(model.loss, 'logistic')
       error('kmpredict: the model has no probabilities: train it with kmtrain(..., ''probability'', true).');
@@ -208,11 +186,33 @@ function [pred, dec, prob] = predict_linear(model, X, by_rows, count)
   if size(dec, 1) == 1
     dec = -dec;   % positive for the second class, as the pair machines'
   end
+  [pred, dec, prob] = oriented(labels_of(model, best), dec, prob, by_rows);
+end
+
+function X = standardized(model, X)
+  % kmtrain's 'Standardize': the training data's shift and scale (sparse
+  % data: scaled only, as it was trained).
+  if isfield(model, 'scale')
+    d = size(X, 1);
+    if issparse(X) && ~any(model.shift)
+      X = spdiags(1 ./ model.scale(:), 0, d, d) * X;
+    else
+      X = (X - model.shift(:)) ./ model.scale(:);
+    end
+  end
+end
+
+function pred = labels_of(model, best)
+  % The model's labels of class numbers, a row (char labels: one a row).
   if ischar(model.labels)
     pred = model.labels(best, :);
   else
     pred = reshape(model.labels(best), 1, numel(best));
   end
+end
+
+function [pred, dec, prob] = oriented(pred, dec, prob, by_rows)
+  % Observations in rows: the results as columns (char labels stay rows).
   if by_rows
     if ~ischar(pred)
       pred = pred.';

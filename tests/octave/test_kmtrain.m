@@ -99,8 +99,8 @@
 %!          @() kmtrain([X(:, 1:3), [0; NaN]], L, 'linear', 0, 1), 'X must be a real double'
 %!          @() kmtrain(X, L, 'linear', 0, [1 2]), 'C must hold 1, m \(3'
 %!          @() kmtrain(X, L, 'linear', 0, -1), 'C must hold'
-%!          @() kmtrain(X, L, 'linear', 0, 1, 'prob', true), '''probability'' \(true or false\) and ''solver'''
-%!          @() kmtrain(X, L, 'linear', 0, 1, 'solver', 'smo'), 'and ''solver'' \(''dualtrain'''
+%!          @() kmtrain(X, L, 'linear', 0, 1, 'prob', true), '''probability'' \(true or false\), ''solver'''
+%!          @() kmtrain(X, L, 'linear', 0, 1, 'solver', 'smo'), '''solver'' \(''dualtrain'''
 %!          @() kmtrain(X, L, 'linear', 0, 1, 1e-3, 1e-3, 1), 'eps and tol are the only'
 %!          @() kmtrain(X, L, 'gauss', 1, 1), 'Improper kernel identifier'   % names in any case: 'RBF' is rbf
 %!          @() kmtrain(X, L, 'rbf', 0, 1), 'rbf width must be a positive'

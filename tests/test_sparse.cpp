@@ -123,10 +123,11 @@ TEST(SparseData, EveryPluginGivesTheBitsOfTheFullCall) {
         // tolerance (their objectives are checked below).
         const bool distances = c.all_sparse && sh.d > 16 && (k == 2 || std::string(c.plugin) == "neighvote");
         const bool trainer = std::string(c.plugin).find("train") != std::string::npos;
-        if (!distances)
+        if (!distances) {
           ASSERT_TRUE(same_bits(want, full));
-        else if (!trainer)
+        } else if (!trainer) {
           ASSERT_TRUE(close(want, full));
+        }
         if (sh.density != 0.15) continue;  // every setting on one shape: threads share those calls
         for (const auto& got : under_every_setting([&] {
                std::srand(1);
@@ -145,7 +146,7 @@ TEST(SparseData, EveryPluginGivesTheBitsOfTheFullCall) {
 // met again gives exactly 0.
 TEST(SparseData, SquaredDistancesOfTwoSparseSetsStayWithinTheirBound) {
   const ptrdiff_t d = 60, n = 25;
-  const long double u = std::ldexp(1.ptrdiff_t{0}, -53);
+  const long double u = std::ldexp(1.0L, -53);
   std::mt19937 random(7);
   std::uniform_real_distribution<double> uniform(-3, 3);
   for (double density : {0.03, 0.3, 0.95})

@@ -68,7 +68,9 @@ const target targets[] = {
     {"dualtrain", 10, 7, 1, {{4, bound::box}, {6, bound::tolerance}},
      training_call +
          strings{"Input Alpha must balance the classes: sum(Alpha(I == 1)) must equal sum(Alpha(I == 2)).",
-                 "Too many input arguments.", "Input verb must be a finite scalar."} +
+                 "Too many input arguments.", "Input verb must be a finite scalar.",
+                 "Input I must hold exactly one label per column of X.",
+                 "Kernel argument of rbf must be a positive width."} +
          kernel_arg},
     {"regtrain", 7, 5, 1, {{4, bound::box}, {6, bound::tolerance}},
      fit_data + strings{"Too many input arguments.",
@@ -77,9 +79,11 @@ const target targets[] = {
                         "Input C must be a real full double scalar or hold one value per column of X.",
                         "Input C must not contain NaN or Inf.", "Input C must not be negative.",
                         "Input epsilon must be a finite scalar.", "Input epsilon must not be negative.",
-                        "Input tol must be a finite scalar."}},
+                        "Input tol must be a finite scalar.",
+                        "Kernel argument of rbf must be a positive width."}},
     {"novtrain", 5, 5, 1, {{4, bound::tolerance}},
      fit_data + strings{"Too many input arguments.", "Input nu must be a finite scalar.",
+                        "Kernel argument of rbf must be a positive width.",
                         "Input nu must lie in (0, 1].", "Input tol must be a finite scalar."}},
     {"lintrain", 5, 6, 0, {{2, bound::box}, {3, bound::tolerance}, {4, bound::tolerance}},
      {"Incorrect number of input arguments.", "Not enough output arguments.",
@@ -104,7 +108,8 @@ const target targets[] = {
       "Sparse training data must not contain NaN or Inf.",
       "Training labels must be a real full double vector with one label per training vector.",
       "Training labels must be finite numbers within integer range.", "Input K must be a real scalar.",
-      "K must be between 1 and the number of training vectors."}},
+      "K must be between 1 and the number of training vectors.",
+      "Training labels must hold exactly one label per training vector."}},
     {"hullgap", 9, 5, 0, {{4, bound::iterations}},
      qp_frame + solver_name +
          strings{"Vector is of wrong size.", "Vector c must be a real full double vector.",

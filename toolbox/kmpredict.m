@@ -104,12 +104,7 @@ function [pred, dec, prob] = kmpredict(model, X, varargin)
     return;
   end
   [type, m] = check_model(model);
-  if ~isnumeric(X) || ~isa(X, 'double') || ~isreal(X) || isempty(X) || ~all(isfinite(nonzeros(X)))
-    error('kmpredict: X must be a real double matrix with finite values.');
-  end
-  if by_rows
-    X = X.';
-  end
+  X = data_of(X, by_rows);
   d = size(model.sv, 1);
   if size(X, 1) ~= d
     if size(X, 2) == d && ~by_rows
@@ -165,12 +160,7 @@ function [pred, dec, prob] = predict_linear(model, X, by_rows, count)
   % per class against the rest (one row for two classes, positive for the
   % first); the class of the largest value.
   prob = [];
-  if ~isnumeric(X) || ~isa(X, 'double') || ~isreal(X) || isempty(X) || ~all(isfinite(nonzeros(X)))
-    error('kmpredict: X must be a real double matrix with finite values.');
-  end
-  if by_rows
-    X = X.';
-  end
+  X = data_of(X, by_rows);
   if size(X, 1) ~= model.dim
     error('kmpredict: X must have %d rows, as the training data.', model.dim);
   end
@@ -187,6 +177,16 @@ function [pred, dec, prob] = predict_linear(model, X, by_rows, count)
     dec = -dec;   % positive for the second class, as the pair machines'
   end
   [pred, dec, prob] = oriented(labels_of(model, best), dec, prob, by_rows);
+end
+
+function X = data_of(X, by_rows)
+  % X checked, with one example a column.
+  if ~isnumeric(X) || ~isa(X, 'double') || ~isreal(X) || isempty(X) || ~all(isfinite(nonzeros(X)))
+    error('kmpredict: X must be a real double matrix with finite values.');
+  end
+  if by_rows
+    X = X.';
+  end
 end
 
 function X = standardized(model, X)

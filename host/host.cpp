@@ -386,6 +386,7 @@ double mxGetScalar(const mxArray* a) {
   return a->re.empty() ? 0.0 : a->re[0];
 }
 
+mxClassID mxGetClassID(const mxArray* a) { return a->cls; }
 bool mxIsChar(const mxArray* a) { return a->cls == mxCHAR_CLASS; }
 bool mxIsNumeric(const mxArray* a) { return a->cls >= mxDOUBLE_CLASS && a->cls <= mxUINT64_CLASS; }
 bool mxIsDouble(const mxArray* a) { return a->cls == mxDOUBLE_CLASS; }
@@ -427,6 +428,22 @@ void mxSetPr(mxArray* a, double* pr) {
   if (auto* c = current()) c->blocks.erase(pr);
   std::free(a->owned);
   a->owned = pr;
+}
+mxArray* mxCreateSparse(mwSize m, mwSize n, mwSize nzmax, mxComplexity flag) {
+  // Room for nzmax values, none stored yet: all columns start at 0.
+  mxArray* a = host::new_array(mxDOUBLE_CLASS, 0, 0);
+  a->m = m;
+  a->n = n;
+  a->sparse = true;
+  a->re.assign(nzmax ? nzmax : 1, 0.0);
+  a->ir.assign(nzmax ? nzmax : 1, 0);
+  a->jc.assign(n + 1, 0);
+  if (flag == mxCOMPLEX) {
+    a->complex = true;
+    a->im.assign(a->re.size(), 0.0);
+  }
+  if (auto* c = current()) c->arrays.insert(a);
+  return a;
 }
 mxArray* mxCreateLogicalScalar(bool v) {
   mxArray* a = host::new_array(mxLOGICAL_CLASS, 1, 1);

@@ -48,6 +48,7 @@ size_t mxGetN(const mxArray *a);
 size_t mxGetNumberOfElements(const mxArray *a);
 double mxGetScalar(const mxArray *a);
 
+mxClassID mxGetClassID(const mxArray *a);
 bool mxIsChar(const mxArray *a);
 bool mxIsNumeric(const mxArray *a);
 bool mxIsDouble(const mxArray *a);
@@ -64,6 +65,7 @@ double mxGetInf(void);
 double mxGetNaN(void);
 
 mxArray *mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity flag);
+mxArray *mxCreateSparse(mwSize m, mwSize n, mwSize nzmax, mxComplexity flag);
 mxArray *mxCreateLogicalScalar(bool v);
 mxArray *mxCreateStructMatrix(mwSize m, mwSize n, int nfields, const char **names);
 void mxSetFieldByNumber(mxArray *a, mwIndex i, int k, mxArray *value);

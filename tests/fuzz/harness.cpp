@@ -21,6 +21,24 @@ bool memory_message(const std::string& msg) {
   return msg == "Not enough memory." || msg == "Not enough memory for error cache.";
 }
 
+// A listed message may hold one "%d", which stands for a number (a line).
+bool listed(const std::vector<std::string>& messages, const std::string& msg) {
+  for (const std::string& m : messages) {
+    const size_t hole = m.find("%d");
+    if (hole == std::string::npos) {
+      if (m == msg) return true;
+      continue;
+    }
+    const size_t tail = m.size() - hole - 2;
+    if (msg.size() <= hole + tail || msg.compare(0, hole, m, 0, hole) != 0 ||
+        msg.compare(msg.size() - tail, tail, m, hole + 2, tail) != 0)
+      continue;
+    const std::string number = msg.substr(hole, msg.size() - tail - hole);
+    if (number.find_first_not_of("0123456789") == std::string::npos) return true;
+  }
+  return false;
+}
+
 bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
@@ -62,8 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t asked = std::min<size_t>(std::max(c.nlhs, 1), t.results);
     for (size_t i = 0; i < asked; ++i)
       if (!r.out[i]) finding(t, c, "result " + std::to_string(i + 1) + " asked for but not set");
-  } else if (!host_type_error(r.error) && !memory_message(r.error) &&
-             std::find(t.messages.begin(), t.messages.end(), r.error) == t.messages.end()) {
+  } else if (!host_type_error(r.error) && !memory_message(r.error) && !listed(t.messages, r.error)) {
     finding(t, c, "ended with an unknown message: " + r.error);
   }
   return 0;

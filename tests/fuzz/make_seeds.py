@@ -38,6 +38,18 @@ def word(w):
     return [13, WORDS.index(w)]
 
 
+def raw(text):
+    """A char argument of up to 31 raw characters."""
+    assert len(text) < 32
+    return [13, 0xE0 + len(text)] + list(text.encode())
+
+
+def uint8_text(text):
+    """A 1 x k uint8 argument (k < 16) of characters with codes below 64."""
+    assert len(text) < 16
+    return [8, 10, 1 + 16 * len(text)] + [value(ord(c)) for c in text]
+
+
 def call(nlhs, *args):
     out = [len(args), nlhs, 0, SIZES]
     for a in args:
@@ -78,6 +90,9 @@ SEEDS = {
                   call(4, X, real('1xn', [1, -1, 1, -1]), word('l2svm'), real('1x2', [1, 10]), s(1e-3), s(1), s(7)),
                   call(3, X, labels('nx1'), word('logistic'), s(0.5), s(0.1), s(0))],
     'neighvote': [call(1, X, X, labels('1xn'), s(1)), call(1, X, X, real('1xn', [1, 2, 3, 2]), s(3))],
+    'kmparse': [call(4, raw('1 qid:2 1:0.5 3:-2\n-1 2:1e-3#c\n'), s(-1), s(0), s(0)),
+                call(4, raw('1,3 0:1 2:inf\n\n2 qid:1 1:nan\n'), s(-1), s(5), s(1)),
+                call(2, uint8_text('1 1:2\n-1 2:3\n'), s(0)), call(1, raw('+1 1:1e-320\r\n 2 0:4'))],
     'hullgap': [call(5, H, const('1xn', 0), labels('1xn'), word('mdm'), s(100), s(0), s(1e-3), s(math.inf), s(0)),
                 call(5, H, f, labels('nx1'), word('imdm'), s(100), s(0), s(1e-3), s(math.inf), s(1))],
     'posfit': [call(5, H, f, word('sca'), s(100), s(0), s(1e-3), s(1e-3), s(0)),

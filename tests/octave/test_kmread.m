@@ -12,7 +12,7 @@
 %!  if status != 0
 %!    error(text);
 %!  end
-%!  lines = strsplit(text, "\n");
+%!  lines = strsplit(text, "\n", "CollapseDelimiters", false);
 %!  shape = str2num(lines{1});
 %!  assert(numel(shape), 2, text);
 %!  if multi
@@ -24,10 +24,8 @@
 %!    y = str2num(lines{2})';
 %!  end
 %!  qid = str2num(lines{3})';
-%!  t = str2num(strjoin(lines(4:end), "\n"));
-%!  if isempty(t)
-%!    t = zeros(0, 3);
-%!  end
+%!  % sscanf, as str2num drops rows of inf and nan.
+%!  t = reshape(sscanf(strjoin(lines(4:end), ' '), '%f'), 3, [])';
 %!  X = sparse(t(:, 2), t(:, 1), t(:, 3), shape(2), shape(1));
 %!endfunction
 
@@ -141,6 +139,17 @@
 %!   "1 qid:x 1:1\n", 1
 %!   "1 1:2\n2 1:1:1\n", 2
 %!   ["1 1:2\n1 1:" char(0) "\n"], 2
+%!   ["1 1:2 # a" char(0) "b\n"], 1
+%!   "5 1:1\n1abc 1:2\n3 1:1\n", 2
+%!   "1 1:1\r\n2 2:1 1:1\r\n", 2
+%!   "1 1:1\n2 9007199254740991:1\n", 2
+%!   "1 1:1\n2 1e400:1\n", 2
+%!   "1 1:1\n2 0x10:1\n", 2
+%!   "1 2:1 qid:1.5\n", 1
+%!   "1 1:1\n2 ++1:1\n", 2
+%!   "1 1:1 x\n1:1 2:2\n", 2
+%!   "1 1:1\n1 1:2 x", 2
+%!   ["1" repmat(' 1:1', 1, 20000) "\n"], 1
 %! };
 %! file = [tempname() '.txt'];
 %! for c = 1:rows(cases)
@@ -172,6 +181,50 @@
 %! catch err
 %!   assert(! isempty(strfind(err.message, 'No such file')), err.message);
 %! end
+
+%!test
+%! % Numbers as strtod reads them, correctly rounded: CR LF line ends, a last
+%! % line without its newline, inf and nan, values beyond the range of doubles
+%! % and below the normal ones, a '+' sign, digits past what a double holds,
+%! % halfway cases, indices up to 2^53 - 2 and a line of 100000 features;
+%! % against the peer where it reads the file.
+%! long = sprintf(' %d:%.17g', [1:3:300000; (1:100000) / 7]);
+%! top = 9007199254740990;
+%! cases = {
+%!   % text, ZeroBased, labels, rows of X, [row column value] of its nonzeros, the peer reads it
+%!   sprintf('1 1:inf 2:-Inf 3:nan\r\nnan 1:1\r\n+1 3:+0.5'), 'auto', [1; NaN; 1], 3, ...
+%!     [1 1 Inf; 2 1 -Inf; 3 1 NaN; 1 2 1; 3 3 0.5], true
+%!   sprintf('-1 1:1e-400 2:1e400 3:-2e-324 4:4.9e-324 5:1e-320 6:-0\n'), 'auto', -1, 6, ...
+%!     [2 1 Inf; 4 1 4.9e-324; 5 1 1e-320], true
+%!   sprintf('7 1:0.1000000000000000055511151231257827 2:9007199254740993 3:2.2250738585072011e-308 4:1.00000000000000011102230246251565404236316680908203125\n'), ...
+%!     'auto', 7, 4, [1 1 0.1; 2 1 9007199254740992; 3 1 2.2250738585072009e-308; 4 1 1], true
+%!   sprintf('2 %d:1\n', top), 'auto', 2, top, [top 1 1], false
+%!   sprintf('2 %d:1\n', top), true, 2, top + 1, [top + 1 1 1], false
+%!   ['3' long sprintf('\n4 2:1')], 'auto', [3; 4], 299998, [(1:3:300000)' ones(100000, 1) ((1:100000) / 7)'; 2 2 1], true
+%! };
+%! file = [tempname() '.txt'];
+%! for c = 1:rows(cases)
+%!   [text, zero, labels, d, t, by_peer] = cases{c, :};
+%!   fid = fopen(file, 'w');
+%!   fwrite(fid, text);
+%!   fclose(fid);
+%!   [X, y] = kmread(file, 'ZeroBased', zero);
+%!   assert(y, labels);
+%!   assert(size(X), [d, numel(labels)]);
+%!   [i, j, v] = find(X);
+%!   t = sortrows(t, [2 1]);
+%!   assert([i j], t(:, 1:2));
+%!   assert(v, t(:, 3));
+%!   if by_peer
+%!     [PX, py] = peer(file, 'auto', false, 0);
+%!     if ! isempty(py)
+%!       assert(py, y);
+%!       [pi, pj, pv] = find(PX);
+%!       assert([pi pj pv], [i j v]);
+%!     end
+%!   end
+%! end
+%! delete(file);
 
 %!test
 %! % Round trips: values to the last bit, both orientations, zero-based, empty

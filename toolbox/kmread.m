@@ -26,14 +26,16 @@ function [X, labels, qid, classes] = kmread(file, varargin)
 %                    sorted distinct labels).  Multi-label lines write their
 %                    labels as "1,3".
 %
-%   A malformed line ends the call with the file name and the line number; a
-%   file that cannot be opened ends with the system's reason.
+%   Numbers are read as strtod reads them, correctly rounded; inf and nan are
+%   taken.  A malformed line ends the call with the file name and the line
+%   number; a file that cannot be opened ends with the system's reason.  The
+%   plug-in kmparse reads the file's bytes.
 %
 %   Example:
 %     [X, y] = kmread('train.txt');
 %     model = kmtrain(X, y, 'rbf', 1, 10);
 %
-%   See also kmwrite.
+%   See also kmwrite, kmparse.
 
   opts = read_options(varargin);
   [fid, reason] = fopen(file, 'r');
@@ -46,15 +48,15 @@ function [X, labels, qid, classes] = kmread(file, varargin)
   if ~ischar(opts.zerobased)
     zero_based = double(opts.zerobased);
   end
-  rows = 0;
+  least = 0;
   if ~isempty(opts.numfeatures)
-    rows = opts.numfeatures;
+    least = opts.numfeatures;
   end
   multi = ~isempty(opts.multilabel);
   % The plug-in reads the bytes; its faults name the line, to which the file
   % name is added here.
   try
-    [X, labels, qid, counts] = kmparse(bytes, zero_based, rows, double(multi));
+    [X, labels, qid, counts] = kmparse(bytes, zero_based, least, double(multi));
   catch err
     what = regexprep(err.message, '^kmparse: ', '');
     if strncmp(what, 'line ', 5)

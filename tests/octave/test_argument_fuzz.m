@@ -42,6 +42,7 @@
 %!test run_fuzz('novtrain', {randn(2, 4), 'rbf', 1, 0.5, 1e-3});
 %!test run_fuzz('lintrain', {randn(1, 4), [1 1 2 2], 10, 1e-3, 1e-3});
 %!test run_fuzz('widetrain', {randn(2, 4), [1 1 2 2], 'l1svm', [1 2], 0.1, 1, 3});
+%!test run_fuzz('kmparse', {uint8(sprintf('1 qid:2 1:0.5\n-1,3 2:3 # c\n')), -1, 4, 1});
 %!test run_fuzz('neighvote', {randn(2, 3), randn(2, 4), [1 2 1 2], 1});
 %!test run_fuzz('hullgap', {H, [0 0], [1 2], 'mdm', 10, 0, 0, Inf, 0});
 %!test run_fuzz('posfit', {H, [-1 -1], 'sca', 10, 0, 0, 0, 0});

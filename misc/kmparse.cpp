@@ -155,7 +155,7 @@ void read_label(examples& x, const char* b, const char* e, bool multilabel, ptrd
 
 void read_qid(examples& x, const char* b, const char* e, ptrdiff_t line) {
   double v = 0;
-  if (!read_number(b + 4, e, v) || v != std::round(v)) x.note(bad_qid, line);
+  if (!read_number(b + 4, e, v) || !std::isfinite(v) || v != std::round(v)) x.note(bad_qid, line);
   x.qid[x.n] = v;
 }
 

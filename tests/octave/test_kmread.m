@@ -127,29 +127,34 @@
 %!test
 %! % Malformed files: the message names the file and the line.
 %! cases = {
-%!   "1 1:2\n1 2:x\n", 2
-%!   "1 1:2\n\n# c\nabc 1:2\n", 4
-%!   "1 1:2 1:3\n", 1
-%!   "1 3:1 2:1\n", 1
-%!   "1 1:2\n1 1.5:1\n", 2
-%!   "1 1:2\n2 -1:1\n", 2
-%!   "1 1:2\n2 4\n", 2
-%!   "1 1:2\n2 4:\n", 2
-%!   "1 2:2\n2:1 3:1\n", 2
-%!   "1 qid:x 1:1\n", 1
-%!   "1 1:2\n2 1:1:1\n", 2
-%!   ["1 1:2\n1 1:" char(0) "\n"], 2
-%!   ["1 1:2 # a" char(0) "b\n"], 1
-%!   "5 1:1\n1abc 1:2\n3 1:1\n", 2
-%!   "1 1:1\r\n2 2:1 1:1\r\n", 2
-%!   "1 1:1\n2 9007199254740991:1\n", 2
-%!   "1 1:1\n2 1e400:1\n", 2
-%!   "1 1:1\n2 0x10:1\n", 2
-%!   "1 2:1 qid:1.5\n", 1
-%!   "1 1:1\n2 ++1:1\n", 2
-%!   "1 1:1 x\n1:1 2:2\n", 2
-%!   "1 1:1\n1 1:2 x", 2
-%!   ["1" repmat(' 1:1', 1, 20000) "\n"], 1
+%!   % text, line of the fault, options
+%!   "1 1:2\n1 2:x\n", 2, {}
+%!   "1 1:2\n\n# c\nabc 1:2\n", 4, {}
+%!   "1 1:2 1:3\n", 1, {}
+%!   "1 3:1 2:1\n", 1, {}
+%!   "1 1:2\n1 1.5:1\n", 2, {}
+%!   "1 1:2\n2 -1:1\n", 2, {}
+%!   "1 1:2\n2 4\n", 2, {}
+%!   "1 1:2\n2 4:\n", 2, {}
+%!   "1 2:2\n2:1 3:1\n", 2, {}
+%!   "1 qid:x 1:1\n", 1, {}
+%!   "1 1:2\n2 1:1:1\n", 2, {}
+%!   ["1 1:2\n1 1:" char(0) "\n"], 2, {}
+%!   ["1 1:2 # a" char(0) "b\n"], 1, {}
+%!   "5 1:1\n1abc 1:2\n3 1:1\n", 2, {}
+%!   "1 1:1\r\n2 2:1 1:1\r\n", 2, {}
+%!   "1 1:1\n2 9007199254740991:1\n", 2, {}
+%!   "1 1:1\n2 1e400:1\n", 2, {}
+%!   "1 1:1\n2 0x10:1\n", 2, {}
+%!   "1 2:1 qid:1.5\n", 1, {}
+%!   "1 1:1\n2 ++1:1\n", 2, {}
+%!   "1 1:1 x\n1:1 2:2\n", 2, {}
+%!   "1 1:1\n1 1:2 x", 2, {}
+%!   ["1" repmat(' 1:1', 1, 20000) "\n"], 1, {}
+%!   "1,2 1:1\n3,x 1:1\n", 2, {'MultiLabel', 'cell'}
+%!   ",, qid:1 1:1\n1 qid:1e400\n", 2, {'MultiLabel', 'cell'}
+%!   "2:1\n1 2:1 1:1\n", 2, {'MultiLabel', 'logical'}
+%!   "1 1:1\n1 0:1\n", 2, {'ZeroBased', false}
 %! };
 %! file = [tempname() '.txt'];
 %! for c = 1:rows(cases)
@@ -157,22 +162,13 @@
 %!   fwrite(fid, cases{c, 1});
 %!   fclose(fid);
 %!   try
-%!     kmread(file);
+%!     kmread(file, cases{c, 3}{:});
 %!     error('case %d: no error', c);
 %!   catch err
 %!     assert(! isempty(strfind(err.message, sprintf('%s line %d ', file, cases{c, 2}))), ...
 %!            sprintf('case %d: %s', c, err.message));
 %!   end
 %! end
-%! delete(file);
-%! % Zero index in a file read as one-based.
-%! fid = fopen(file, 'w');  fprintf(fid, '1 1:1\n1 0:1\n');  fclose(fid);
-%! err = lasterr();
-%! try
-%!   kmread(file, 'ZeroBased', false);
-%! catch err
-%! end
-%! assert(! isempty(strfind(err.message, 'line 2')));
 %! delete(file);
 %! % A missing file: the system's reason.
 %! try

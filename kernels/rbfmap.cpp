@@ -18,7 +18,10 @@ sparse_columns sparse_storage;
 
 // Examples per job piece, and the rows and examples of the product's tile.
 constexpr ptrdiff_t piece_examples = 32;
-constexpr ptrdiff_t tile_rows = 8, tile_examples = 4;
+// Two registers of rows keep the adders of every unit busy.
+template <vector_unit unit>
+constexpr ptrdiff_t tile_rows = 2 * unit_width<unit>;
+constexpr ptrdiff_t tile_examples = 4;
 // The inner dimension and the rows of A are walked in panels that stay in cache.
 constexpr ptrdiff_t panel_inner = 256, panel_rows = 64;
 
@@ -41,7 +44,7 @@ struct product_job {
         for (ptrdiff_t i = piece * piece_examples; i < i_end; i += tile_examples) {
           ptrdiff_t q = q0;
           if (i + tile_examples <= i_end)
-            for (; q + tile_rows <= q_end; q += tile_rows) tile<unit>(q, i, j0, j_end);
+            for (; q + tile_rows<unit> <= q_end; q += tile_rows<unit>) tile<unit>(q, i, j0, j_end);
           for (ptrdiff_t e = i; e < i_end && e < i + tile_examples; ++e)
             for (ptrdiff_t p = q; p < q_end; ++p) {
               double sum = j0 == 0 ? 0.0 : C[p + e * r];
@@ -53,10 +56,10 @@ struct product_job {
     }
   }
 
-  // Rows q .. q + 7 of examples i .. i + 3, over j0 .. j_end - 1.
+  // Rows q .. q + tile_rows - 1 of examples i .. i + 3, over j0 .. j_end - 1.
   template <vector_unit unit>
   [[gnu::always_inline]] void tile(ptrdiff_t q, ptrdiff_t i, ptrdiff_t j0, ptrdiff_t j_end) const {
-    constexpr int W = unit_width<unit>, V = tile_rows / W;
+    constexpr int W = unit_width<unit>, V = tile_rows<unit> / W;
     typedef typename unit_vector<W>::type vec;
     vec acc[tile_examples][V];
 #pragma GCC unroll 8

@@ -34,6 +34,7 @@ w = randn(100, 1);
 Xd = randn(100, nd);  yd = sign(w' * Xd + 2 * randn(1, nd));  yd(yd == 0) = 1;
 Xdt = randn(100, 20000);  ydt = sign(w' * Xdt + 2 * randn(1, 20000));  ydt(ydt == 0) = 1;
 row(sprintf('dense %dx100 l2svm', nd), Xd, yd, Xdt, ydt, 'l2svm', 1, 1, peer_file(here, Xd, yd, Xdt, ydt), here);
+exact_row(round(50000 * scale));
 approx_row(round(200000 * scale), here, true);
 approx_row(round(1000000 * scale), here, false);
 end
@@ -56,6 +57,26 @@ end
 printf('%-34s %9.3f %9.3f %9.3f %6.2f %6d %14.6g %8.4f %8.0f\n', name, t, tl, v(1), t / min(tl, v(1)), ...
        st.iterations, st.primal, acc, peak_mb());
 printf('%-34s %9s %9s %9s %6s %6d %14s %8.4f\n', '  (scikit-learn iterations, acc)', '', '', '', '', v(2), '', v(3));
+end
+
+function exact_row(n)
+% The approximate machine against the exact dualtrain machine on the same
+% data: held-out accuracy within half a point is the goal.
+randn('state', 6);
+X = randn(10, n);  I = 1 + (sum(X(1:3, :) .^ 2, 1) + 0.8 * randn(1, n) > 3);
+Xt = randn(10, 20000);  It = 1 + (sum(Xt(1:3, :) .^ 2, 1) + 0.8 * randn(1, 20000) > 3);
+tic;
+model = kmtrain_linear(X, I, 1, struct('approximation', 'nystrom', 'dimension', 1000, 'sigma', 3));
+t = toc;
+acc = mean(kmpredict_linear(model, Xt) == It);
+tic;
+[a, b] = dualtrain(X, I, 'rbf', 3, 1);
+te = toc;
+exact = mean((featmap(Xt, a .* (3 - 2 * I'), b, X, 'rbf', 3) >= 0) == (It == 1));
+printf('%-34s %9.3f %9s %9s %6.2f %6d %14.6g %8.4f %8.0f\n', sprintf('nystrom %dx10 vs exact', n), t, '-', '-', ...
+       t / te, model.stats(1).iterations, model.stats(1).primal, acc, peak_mb());
+printf('%-34s %9.3f %9s %9s %6s %6s %14s %8.4f  (difference %.2f points)\n', '  (exact dualtrain s, acc)', te, '', '', ...
+       '', '', '', exact, 100 * (exact - acc));
 end
 
 function approx_row(n, here, with_peer)

@@ -3,7 +3,9 @@ function bench_linear(scale)
 %
 %   bench_linear(scale) runs every row at scale times its full size (default
 %   1): tf-idf documents (200,000 x 50,000 words, made as in bench_sparse),
-%   dense data (100,000 x 100) and the approximate rbf machine (200,000 x 10
+%   dense data (100,000 x 100), the approximate rbf machine against the
+%   exact dualtrain machine (50,000 x 10, the accuracy difference in points),
+%   and the approximate rbf machine (200,000 x 10
 %   with 1,000 features against scikit-learn's Nystroem + LinearSVC, then
 %   1,000,000 x 10 alone: the peer's features and liblinear's copy of them
 %   would take some 24 GB there).  A row the memory check refuses prints

@@ -3,8 +3,13 @@ function bench_linear(scale)
 %
 %   bench_linear(scale) runs every row at scale times its full size (default
 %   1): tf-idf documents (200,000 x 50,000 words, made as in bench_sparse),
-%   dense data (100,000 x 100) and the approximate rbf machine (200,000 x 10
-%   with 1,000 features; the machine's time grows linearly in n).
+%   dense data (100,000 x 100), the approximate rbf machine against the
+%   exact dualtrain machine (50,000 x 10, the accuracy difference in points),
+%   and the approximate rbf machine (200,000 x 10
+%   with 1,000 features against scikit-learn's Nystroem + LinearSVC, then
+%   1,000,000 x 10 alone: the peer's features and liblinear's copy of them
+%   would take some 24 GB there).  A row the memory check refuses prints
+%   the message.
 %   liblinear-train runs as a process on a file written beforehand (its time
 %   includes reading the file); scikit-learn's time is its fit alone.  Each
 %   row prints seconds, iterations (passes), the primal objective, held-out
@@ -31,7 +36,9 @@ w = randn(100, 1);
 Xd = randn(100, nd);  yd = sign(w' * Xd + 2 * randn(1, nd));  yd(yd == 0) = 1;
 Xdt = randn(100, 20000);  ydt = sign(w' * Xdt + 2 * randn(1, 20000));  ydt(ydt == 0) = 1;
 row(sprintf('dense %dx100 l2svm', nd), Xd, yd, Xdt, ydt, 'l2svm', 1, 1, peer_file(here, Xd, yd, Xdt, ydt), here);
-approx_row(round(200000 * scale), here);
+exact_row(round(50000 * scale));
+approx_row(round(200000 * scale), here, true);
+approx_row(round(1000000 * scale), here, false);
 end
 
 function row(name, X, y, Xt, yt, loss, type, C, file, here)
@@ -54,14 +61,44 @@ printf('%-34s %9.3f %9.3f %9.3f %6.2f %6d %14.6g %8.4f %8.0f\n', name, t, tl, v(
 printf('%-34s %9s %9s %9s %6s %6d %14s %8.4f\n', '  (scikit-learn iterations, acc)', '', '', '', '', v(2), '', v(3));
 end
 
-function approx_row(n, here)
-randn('state', 5);
+function exact_row(n)
+% The approximate machine against the exact dualtrain machine on the same
+% data: held-out accuracy within half a point is the goal.
+randn('state', 6);
 X = randn(10, n);  I = 1 + (sum(X(1:3, :) .^ 2, 1) + 0.8 * randn(1, n) > 3);
 Xt = randn(10, 20000);  It = 1 + (sum(Xt(1:3, :) .^ 2, 1) + 0.8 * randn(1, 20000) > 3);
 tic;
 model = kmtrain_linear(X, I, 1, struct('approximation', 'nystrom', 'dimension', 1000, 'sigma', 3));
 t = toc;
 acc = mean(kmpredict_linear(model, Xt) == It);
+tic;
+[a, b] = dualtrain(X, I, 'rbf', 3, 1);
+te = toc;
+exact = mean((featmap(Xt, a .* (3 - 2 * I'), b, X, 'rbf', 3) >= 0) == (It == 1));
+printf('%-34s %9.3f %9s %9s %6.2f %6d %14.6g %8.4f %8.0f\n', sprintf('nystrom %dx10 vs exact', n), t, '-', '-', ...
+       t / te, model.stats(1).iterations, model.stats(1).primal, acc, peak_mb());
+printf('%-34s %9.3f %9s %9s %6s %6s %14s %8.4f  (difference %.2f points)\n', '  (exact dualtrain s, acc)', te, '', '', ...
+       '', '', '', exact, 100 * (exact - acc));
+end
+
+function approx_row(n, here, with_peer)
+randn('state', 5);
+X = randn(10, n);  I = 1 + (sum(X(1:3, :) .^ 2, 1) + 0.8 * randn(1, n) > 3);
+Xt = randn(10, 20000);  It = 1 + (sum(Xt(1:3, :) .^ 2, 1) + 0.8 * randn(1, 20000) > 3);
+tic;
+try
+  model = kmtrain_linear(X, I, 1, struct('approximation', 'nystrom', 'dimension', 1000, 'sigma', 3));
+catch err
+  printf('%-34s %s\n', sprintf('nystrom %dx10, 1000 features', n), err.message);
+  return;
+end
+t = toc;
+acc = mean(kmpredict_linear(model, Xt) == It);
+if ~with_peer
+  printf('%-34s %9.3f %9s %9s %6s %6d %14.6g %8.4f %8.0f\n', sprintf('nystrom %dx10, 1000 features', n), t, '-', ...
+         '-', '-', model.stats(1).iterations, model.stats(1).primal, acc, peak_mb());
+  return;
+end
 file = peer_file(here, sparse(X), 3 - 2 * I, sparse(Xt), 3 - 2 * It);
 [status, out] = system(sprintf('/usr/bin/python3 %s nystroem %s 3 1000 1 0.1', fullfile(here, 'sklearn_linear.py'), file));
 v = sscanf(out, '%f');

@@ -428,3 +428,85 @@ TEST(Selfsim, MessagesAndValues) {
   EXPECT_EQ(sig, (std::vector<double>{std::tanh(1.5), std::tanh(-0.5), std::tanh(3.625)}));
   EXPECT_EQ(result_of("selfsim", {host::real(1, 1, {3}), host::text("linear"), z}, 1, 1), std::vector<double>{9});
 }
+
+// rbfmap: every feature is the plain ascending sum, for both maps, full and
+// sparse data, on shapes that cross the product's tiles and panels unevenly
+// (rows past 64, inner sizes past 256, examples not a multiple of 4), with the
+// same bits under every thread count and unit.
+TEST(RbfMap, FeaturesArePlainSumsOnEverySetting) {
+  struct shape {
+    ptrdiff_t d, n, m, r;
+  };
+  for (const shape& s : {shape{3, 7, 5, 3}, shape{10, 133, 300, 70}, shape{2, 1, 9, 9}}) {
+    const auto x = random_values(s.d * s.n, 11 + s.n);
+    auto xs = x;
+    for (size_t i = 0; i < xs.size(); i += 3) xs[i] = 0;  // a sparse copy with its own zeros
+    const auto L = random_values(s.d * s.m, 12), M = random_values(s.r * s.m, 13), omega = random_values(s.d * s.m, 14);
+    const auto phase = random_values(s.m, 15);
+    const double sigma[1] = {1.7};
+    for (bool sparse : {false, true}) {
+      const auto& v = sparse ? xs : x;
+      const Array X = sparse ? host::sparse_matrix(s.d, s.n, v) : host::real(s.d, s.n, v);
+      const Args nystrom = {X, host::text("nystrom"), host::real(s.d, s.m, L), host::scalar(sigma[0]), host::real(s.r, s.m, M)};
+      const Args fourier = {X, host::text("fourier"), host::real(s.d, s.m, omega), host::column(phase)};
+      const auto F = result_of("rbfmap", nystrom, s.r, s.n);
+      const auto G = result_of("rbfmap", fourier, s.m, s.n);
+      for (ptrdiff_t i = 0; i < s.n; ++i) {
+        for (ptrdiff_t q = 0; q < s.r; ++q) {
+          double sum = 0.0;
+          for (ptrdiff_t j = 0; j < s.m; ++j) sum += M[q + j * s.r] * plain_kernel(2, sigma, &L[j * s.d], &v[i * s.d], s.d);
+          ASSERT_TRUE(same_bits(F[q + i * s.r], sum)) << "nystrom n=" << s.n << " " << q << "," << i << " sparse " << sparse;
+        }
+        for (ptrdiff_t q = 0; q < s.m; ++q) {
+          double z = 0.0;
+          for (ptrdiff_t c = 0; c < s.d; ++c) z += v[c + i * s.d] * omega[c + q * s.d];
+          const double want = std::sqrt(2.0 / static_cast<double>(s.m)) * std::cos(z + phase[q]);
+          ASSERT_TRUE(same_bits(G[q + i * s.m], want)) << "fourier n=" << s.n << " " << q << "," << i << " sparse " << sparse;
+        }
+      }
+      for (const Args* call : {&nystrom, &fourier}) {
+        auto runs = under_every_setting([&] { return host::values(host::call("rbfmap", 1, *call).out[0]); });
+        for (size_t k = 1; k < runs.size(); ++k)
+          ASSERT_TRUE(runs[k] == runs[0]) << "setting " << k << " n=" << s.n;
+      }
+    }
+  }
+}
+
+TEST(RbfMap, RefusesBadInputAndWhatCannotFit) {
+  const Array X = host::real(2, 3, {1, 2, 3, 4, 5, 6}), L = host::real(2, 2, {0, 1, 1, 0}), M = host::real(2, 2, {1, 0, 0, 1});
+  const Array one = host::scalar(1), nan = host::scalar(NAN), ph = host::row({0, 1});
+  const Array nys = host::text("nystrom"), fou = host::text("fourier");
+  const struct {
+    Args args;
+    const char* message;
+  } cases[] = {
+      {{X, nys, L, one}, "Wrong number of input arguments."},
+      {{X, fou, L, ph, one}, "Wrong number of input arguments."},
+      {{host::complex_matrix(2, 3), nys, L, one, M}, "Input X must be a real double matrix."},
+      {{X, host::text("Nystrom"), L, one, M}, "Unknown map: use 'nystrom' or 'fourier'."},
+      {{X, one, L, one, M}, "Unknown map: use 'nystrom' or 'fourier'."},
+      {{X, nys, host::real(3, 2), one, M}, "Input L must be a real full double matrix with as many rows as X."},
+      {{X, nys, host::sparse_matrix(2, 2, {1, 0, 0, 1}), one, M},
+       "Input L must be a real full double matrix with as many rows as X."},
+      {{X, nys, L, host::scalar(0), M}, "Input sigma must be a finite positive scalar."},
+      {{X, nys, L, nan, M}, "Input sigma must be a finite positive scalar."},
+      {{X, nys, L, host::row({1, 1}), M}, "Input sigma must be a finite positive scalar."},
+      {{X, nys, L, one, host::real(2, 3)}, "Input M must be a real full double matrix with a column per column of L."},
+      {{X, nys, L, one, host::real(2, 2, {1, NAN, 0, 1})}, "Inputs L, M, Omega and phase must not contain NaN or Inf."},
+      {{X, fou, host::real(1, 2), ph}, "Input Omega must be a real full double matrix with as many rows as X."},
+      {{X, fou, L, host::row({0, 1, 2})},
+       "Input phase must be a real full double vector with one value per column of Omega."},
+      {{X, fou, L, host::row({0, INFINITY})}, "Inputs L, M, Omega and phase must not contain NaN or Inf."},
+      {{host::real(2, 3, {1, 2, NAN, 4, 5, 6}), fou, L, ph}, "Input X must not contain NaN or Inf."},
+      {{host::sparse_matrix(2, 3, {1, 0, INFINITY, 0, 0, 1}), fou, L, ph}, "Input X must not contain NaN or Inf."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(error_of("rbfmap", c.args), c.message);
+  // 2^20 examples of 2^16 features: 512 GB, refused with the sizes before any work.
+  const Array wide = host::real(1, size_t{1} << 20), tall = host::real(size_t{1} << 16, 1);
+  const std::string refused = error_of("rbfmap", {wide, nys, host::real(1, 1), one, tall});
+  EXPECT_EQ(refused.rfind("Not enough memory: this call needs 1048", 0), 0u) << refused;
+  // No examples, no landmarks: empty results.
+  EXPECT_TRUE(result_of("rbfmap", {host::real(2, 0), nys, L, one, M}, 2, 0).empty());
+  EXPECT_TRUE(result_of("rbfmap", {X, fou, host::real(2, 0), host::real(0, 0)}, 0, 3).empty());
+}

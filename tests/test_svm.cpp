@@ -512,3 +512,90 @@ TEST_F(Core, KernelValuesMatchThePlainPath) {
 }
 
 }  // namespace
+
+// widetrain: the returned w minimizes the primal it reports.  For each loss the
+// primal is recomputed here from w and bias and compared with small moves of
+// every weight (a convex function is at its minimum where no move lowers it).
+double linear_primal(const std::vector<double>& X, const std::vector<double>& labels, const std::vector<double>& v,
+                     double C, int loss) {
+  double p = 0;
+  for (double x : v) p += 0.5 * x * x;
+  for (size_t i = 0; i < labels.size(); ++i) {
+    const double y = labels[i] == 1 ? 1 : -1;
+    const double m = y * (v[0] * X[2 * i] + v[1] * X[2 * i + 1] + v[2]);
+    p += C * (loss == 0 ? std::max(0.0, 1 - m) : loss == 1 ? std::pow(std::max(0.0, 1 - m), 2) : std::log1p(std::exp(-m)));
+  }
+  return p;
+}
+
+TEST(Widetrain, MinimizesItsPrimalAndRepeatsForASeed) {
+  std::vector<double> X, labels;
+  clouds(21, 40, X, labels);
+  const char* losses[] = {"l1svm", "l2svm", "logistic"};
+  for (int loss = 0; loss < 3; ++loss) {
+    const double C = 0.7;
+    auto call = [&](double seed) {
+      return host::call("widetrain", 4, {host::real(2, 40, X), host::row(labels), host::text(losses[loss]),
+                                         host::scalar(C), host::scalar(1e-6), host::scalar(1), host::scalar(seed)});
+    };
+    auto r = call(3);
+    ASSERT_TRUE(r.ok) << r.error;
+    const auto w = host::values(r.out[0]);
+    const std::vector<double> v = {w[0], w[1], first(r, 1)};
+    const double primal = linear_primal(X, labels, v, C, loss);
+    EXPECT_NEAR(mxGetScalar(mxGetField(r.out[2].get(), 0, "primal")), primal, 1e-9 * primal) << losses[loss];
+    EXPECT_LE(mxGetScalar(mxGetField(r.out[2].get(), 0, "dual")), primal * (1 + 1e-12)) << losses[loss];
+    for (int k = 0; k < 3; ++k)
+      for (double step : {-1e-3, 1e-3}) {
+        auto moved = v;
+        moved[k] += step;
+        EXPECT_GE(linear_primal(X, labels, moved, C, loss), primal - 1e-6) << losses[loss] << " weight " << k;
+      }
+    // The dual variables lie in their box: [0, C] for the hinge, (0, C) for logistic.
+    for (double a : host::values(r.out[3])) {
+      EXPECT_GE(a, 0) << losses[loss];
+      if (loss != 1) EXPECT_LE(a, C) << losses[loss];
+    }
+    // A seed gives the same bits; another seed's order reaches the same minimum.
+    auto again = call(3), other = call(4);
+    EXPECT_EQ(host::values(again.out[0]), w) << losses[loss];
+    const auto w2 = host::values(other.out[0]);
+    EXPECT_NEAR(linear_primal(X, labels, {w2[0], w2[1], first(other, 1)}, C, loss), primal, 1e-6 * primal);
+  }
+}
+
+TEST(Widetrain, RefusesBadInputInOrder) {
+  const Array X = host::real(2, 3, {1, 2, 3, 4, 5, 6}), I = host::row({1, 2, 1}), loss = host::text("l2svm");
+  const struct {
+    std::vector<Array> args;
+    const char* message;
+  } cases[] = {
+      {{X, I}, "Not enough input arguments."},
+      {{X, I, loss, host::scalar(1), host::scalar(0.1), host::scalar(1), host::scalar(1), host::scalar(1)},
+       "Too many input arguments."},
+      {{host::complex_matrix(2, 3), I, loss}, "Input X must be a real double matrix."},
+      {{X, host::row({1, 2}), loss}, "Input I must be a real full double vector with one label per column of X."},
+      {{X, host::real(3, 3), loss}, "Input I must be a real full double vector with one label per column of X."},
+      {{X, I, host::scalar(1)}, "Input loss must be a string."},
+      {{X, I, host::text("hinge")}, "Unknown loss: use 'l1svm', 'l2svm' or 'logistic'."},
+      {{X, I, host::text("l2svm_and_more_words")}, "Unknown loss: use 'l1svm', 'l2svm' or 'logistic'."},
+      {{X, I, loss, host::row({1, 2, 3})}, "Input C must be a real full double scalar or two values, one per class."},
+      {{X, I, loss, host::row({1, 0})}, "Input C must be finite and positive."},
+      {{X, I, loss, host::scalar(NAN)}, "Input C must be finite and positive."},
+      {{X, I, loss, host::scalar(1), host::scalar(0)}, "Input eps must be a finite positive scalar."},
+      {{X, I, loss, host::scalar(1), host::scalar(inf)}, "Input eps must be a finite positive scalar."},
+      {{X, I, loss, host::scalar(1), host::scalar(0.1), host::scalar(NAN)}, "Input B must be a finite scalar."},
+      {{X, I, loss, host::scalar(1), host::scalar(0.1), host::scalar(1), host::row({1, 2})},
+       "Input seed must be a finite scalar."},
+      {{host::real(2, 3, {1, 2, inf, 4, 5, 6}), I, loss}, "Input X must not contain NaN or Inf."},
+      {{host::sparse_matrix(2, 3, {1, 0, NAN, 0, 0, 1}), I, loss}, "Input X must not contain NaN or Inf."},
+      {{X, host::row({1, NAN, 2}), loss}, "Input I must not contain NaN or Inf."},
+      {{X, host::row({1, 3, 2}), loss}, "Input I must hold only labels 1 and 2, or 1 and -1."},
+  };
+  for (const auto& c : cases) {
+    auto r = host::call("widetrain", 1, c.args);
+    EXPECT_FALSE(r.ok) << c.message;
+    EXPECT_EQ(r.error, c.message);
+    EXPECT_TRUE(r.guards_intact);
+  }
+}

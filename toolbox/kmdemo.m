@@ -4,13 +4,15 @@ function kmdemo(datafile, outdir)
 %   kmdemo reads the Wisconsin diagnostic breast-cancer data, standardises its
 %   30 features, holds out every fourth example as a test split and runs each
 %   demo section of the toolbox on it: kernel evaluation, classification,
-%   model selection, and the QP solvers; one section classifies the three
+%   model selection, the exact, linear and approximate machines side by side
+%   on 20,000 made-up examples, and the QP solvers; one section classifies the three
 %   cultivars of the wine data (wine.csv, found like the breast-cancer file),
 %   one predicts the disease progression of the diabetes data (diabetes.csv,
 %   found alike) and draws a regression and a novelty detector on small
 %   made-up sets.  Tables go to the console; the pictures (decision regions,
 %   class hulls, solver convergence, the cross-validation heat-map, the
-%   regression tube, the novelty boundary) appear on the screen when there is
+%   regression tube, the novelty boundary, accuracy against time of the
+%   exact, linear and approximate machines) appear on the screen when there is
 %   one.
 %
 %   kmdemo(DATAFILE) reads DATAFILE instead of the copy beside this file (or,
@@ -53,7 +55,7 @@ function kmdemo(datafile, outdir)
   fprintf('Breast-cancer data: %d examples, %d features (standardised); %d for training, %d held out.\n\n', ...
          size(X, 2), size(X, 1), size(d.Xtr, 2), size(d.Xte, 2));
   sections = {'kmdemo_kernels', 'kmdemo_classify', 'kmdemo_multiclass', 'kmdemo_regression', 'kmdemo_grid', ...
-              'kmdemo_hull_nnls', 'kmdemo_svm_qp'};
+              'kmdemo_scale', 'kmdemo_hull_nnls', 'kmdemo_svm_qp'};
   files = {};
   for k = 1:numel(sections)
     files = [files, feval(sections{k}, d)];

@@ -6,6 +6,8 @@ function [score, best, model, predictions] = kmgrid(X, labels, Cs, widths, varar
 %   [acc, best] = kmgrid(X, labels, Cs, args, folds, procs, 'Kernel', 'poly')
 %   [acc, best] = kmgrid(X, labels, Cs, widths, folds, procs)
 %   [acc, best] = kmgrid(..., 'solver', 'seqtrain')
+%   [acc, best] = kmgrid(X, labels, Cs, 0, folds, procs, 'solver', 'linear')
+%   [acc, best] = kmgrid(X, labels, Cs, widths, folds, procs, 'approximation', 'nystrom', 'dimension', m)
 %   [acc, best] = kmgrid(..., 'cluster', connections, 'verbose', true)
 %   [mse, best] = kmgrid(X, targets, Cs, widths, folds, procs, 'type', 'regression', 'epsilons', E)
 %
@@ -28,7 +30,14 @@ function [score, best, model, predictions] = kmgrid(X, labels, Cs, widths, varar
 %             it the trainings run one after the other.  [] is the default.
 %     'solver', name  the two-class trainer: 'dualtrain' (the default) or
 %             'seqtrain'; with more than two classes kmtrain's 'solver'.
+%             Or 'linear': kmtrain's linear machine (widetrain, one machine
+%             per class against the rest) of the linear kernel, the grid
+%             over C alone (widths holds one value, unused; the kernel is
+%             'linear' unless 'Kernel' names another, which is refused).
 %             Classification only.
+%     'approximation', name  'nystrom' or 'fourier': kmtrain's approximate
+%             rbf machine of 'dimension' features (default 1000), the grid
+%             over C and the rbf width.  Classification only.
 %     'type', name  'classification' (the default) or 'regression'.
 %     'Kernel', name  'rbf' (the default), 'linear', 'poly' or 'sigmoid'.
 %     'Seed', s  an integer >= 0 (default 1): the shuffle of the folds.  The
@@ -70,7 +79,11 @@ function [score, best, model, predictions] = kmgrid(X, labels, Cs, widths, varar
 %             widths(j), Cs(i)) trained on the other k - 1 folds (default eps
 %             and tol); with more than two classes by kmpredict(kmtrain(
 %             X(:,train), labels(train), 'rbf', widths(j), Cs(i), 'solver',
-%             name), X(:,test)).
+%             name), X(:,test)).  The linear and approximate machines always
+%             by kmpredict(kmtrain(..., 'solver', 'linear') or kmtrain(...,
+%             'approximation', name, 'dimension', m)): their draws depend only
+%             on the data and the setting, so the table is the same in every
+%             process.
 %     mse     regression: numel(Cs) x numel(widths) x numel(E): mse(i,j,l) is
 %             the mean over the n examples of the squared error of the value
 %             held out, predicted by regtrain(X(:,train), targets(train),
@@ -144,15 +157,20 @@ function [score, best, model, predictions] = kmgrid(X, labels, Cs, widths, varar
 %     kmgrid: options are name/value pairs: 'type' ('classification',
 %             'regression' or 'novelty'), 'verbose' (true or false) and 'cluster'
 %             (connections of pconnect); then for classification the only
-%             name is 'solver' ('dualtrain' or 'seqtrain'), for regression
-%             'epsilons'; for both 'Kernel', 'Seed', 'Refit' and
-%             'ObservationsIn'.
+%             name is 'solver' ('dualtrain', 'seqtrain' or 'linear'), beside
+%             'approximation' and 'dimension', for regression 'epsilons'; for
+%             both 'Kernel', 'Seed', 'Refit' and 'ObservationsIn'.
 %     kmgrid: cluster must be the connections pconnect returned, with at
 %             least one open server.   (Octave)
 %     kmgrid: the trainings on the servers failed (each needs this toolbox
 %             in FOLDER): MESSAGE
 %     kmgrid: 'solver' is an option of classification only, 'epsilons' of
 %             regression only.
+%     kmgrid: 'solver', 'linear' trains the linear kernel; for rbf use
+%             'approximation'.
+%     kmgrid: 'approximation' approximates the rbf kernel only.
+%     kmgrid: Approximation must be 'nystrom' or 'fourier'.
+%     kmgrid: Dimension must be a whole number of features >= 1.
 %     kmgrid: the training part of fold F has no example of class L.   (L
 %             the class's label)
 %
@@ -186,6 +204,7 @@ function [score, best, model, predictions] = kmgrid(X, labels, Cs, widths, varar
   opt = read_options(varargin(named:end));
   [solver, regression, epsilons, cluster, verbose, ker] = deal(opt.solver, opt.regression, opt.epsilons, ...
                                                                opt.cluster, opt.verbose, opt.ker);
+  train = opt.train;
   if ~isnumeric(X) || ~isa(X, 'double') || ~isreal(X) || isempty(X) || ~all(isfinite(nonzeros(X)))
     error('kmgrid: X must be a real double matrix with finite values.');
   end
@@ -234,8 +253,12 @@ function [score, best, model, predictions] = kmgrid(X, labels, Cs, widths, varar
   if ~is_count(folds) || folds < 2 || folds > n
     error('kmgrid: folds must be an integer from 2 to the number of examples (%d).', n);
   end
-  % Regression solves for two variables per example.
+  % Regression solves for two variables per example; the linear and
+  % approximate machines cost some passes over the data or its features.
   work_units = numel(Cs) * size(args, 1) * numel(epsilons) * folds * ((1 + regression) * n)^2;
+  if ~isempty(train)
+    work_units = numel(Cs) * size(args, 1) * folds * n * 30 * max([size(X, 1), 2 * opt.dimension]);
+  end
   if named > 2 && ~isempty(varargin{2})
     procs = varargin{2};
     if ~is_count(procs) || procs < 1
@@ -275,7 +298,7 @@ function [score, best, model, predictions] = kmgrid(X, labels, Cs, widths, varar
   [ci, cj, cl] = ind2sub(shape, ceil((1:tasks) / folds));
   % A function file, not a subfunction: worker processes and servers look it up by name.
   work = @(t) kmgrid_fold(X, labels, fold == task_fold(t), Cs(ci(t)), args(cj(t), :), task_fold(t), solver, ...
-                          epsilons(cl(t)), ker);
+                          epsilons(cl(t)), ker, train);
   [mode, slots] = choose_runner(min(procs, tasks), cluster);
 
   % The time left is the mean time of a task so far (as the processes
@@ -318,6 +341,9 @@ function [score, best, model, predictions] = kmgrid(X, labels, Cs, widths, varar
     ranked = sortrows([reshape(Cs(i), [], 1), args(j, :)], [1, -(2:size(args, 2) + 1)]);
     best = ranked(1, :);
     setting = {best(2:end), best(1), 'solver', solver, 'verbose', false};
+    if ~isempty(train)
+      setting = [{best(2:end), best(1), 'verbose', false}, train];
+    end
     if opt.novelty
       setting = {best(2:end), [], [], [], 'type', 'novelty', 'nu', best(1)};
     end
@@ -412,7 +438,8 @@ end
 function opt = read_options(opts)
   % Names in any case; string scalars for char; [] keeps the default.
   opt = struct('solver', 'dualtrain', 'regression', false, 'novelty', false, 'epsilons', [], 'cluster', [], 'verbose', [], ...
-               'rows', false, 'other', 'rows', 'seed', 1, 'ker', 'rbf', 'refit', true);
+               'rows', false, 'other', 'rows', 'seed', 1, 'ker', 'rbf', 'refit', true, 'approximation', '', ...
+               'dimension', []);
   given = {};
   for k = 1:2:numel(opts)
     name = text_of(opts{k});
@@ -428,8 +455,18 @@ function opt = read_options(opts)
     if ~ok
       % a name without a value, or not a name: the message below
     elseif strcmp(name, 'solver')
-      ok = ischar(value) && any(strcmpi(value, {'dualtrain', 'seqtrain'}));
+      ok = ischar(value) && any(strcmpi(value, {'dualtrain', 'seqtrain', 'linear'}));
       opt.solver = lower(value);
+    elseif strcmp(name, 'approximation')
+      if ~(ischar(value) && any(strcmpi(value, {'nystrom', 'fourier'})))
+        error('kmgrid: Approximation must be ''nystrom'' or ''fourier''.');
+      end
+      opt.approximation = lower(value);
+    elseif strcmp(name, 'dimension')
+      if ~(isnumeric(value) && isscalar(value) && isreal(value) && value >= 1 && value == round(value))
+        error('kmgrid: Dimension must be a whole number of features >= 1.');
+      end
+      opt.dimension = double(value);
     elseif strcmp(name, 'type')
       ok = ischar(value) && any(strcmpi(value, {'classification', 'regression', 'novelty'}));
       opt.regression = strcmpi(value, 'regression');
@@ -475,13 +512,36 @@ function opt = read_options(opts)
     if ~ok
       error(['kmgrid: options are name/value pairs: ''type'' (''classification'', ''regression'' or ''novelty''), ' ...
              '''verbose'' (true or false) and ''cluster'' (connections of pconnect); then for ' ...
-             'classification the only name is ''solver'' (''dualtrain'' or ''seqtrain''), for regression ' ...
-             '''epsilons''; for both ''Kernel'', ''Seed'', ''Refit'' and ''ObservationsIn''.']);
+             'classification the only name is ''solver'' (''dualtrain'', ''seqtrain'' or ''linear''), beside ' ...
+             '''approximation'' and ''dimension'', for regression ''epsilons''; for both ''Kernel'', ''Seed'', ' ...
+             '''Refit'' and ''ObservationsIn''.']);
     end
   end
   if (~strcmp(opt.solver, 'dualtrain') && opt.novelty) || ...
-     (opt.regression && any(strcmp(given, 'solver'))) || (~opt.regression && any(strcmp(given, 'epsilons')))
+     (opt.regression && any(strcmp(given, 'solver'))) || ...
+     ((opt.regression || opt.novelty) && any(ismember(given, {'approximation', 'dimension'}))) || ...
+     (~opt.regression && any(strcmp(given, 'epsilons')))
     error('kmgrid: ''solver'' is an option of classification only, ''epsilons'' of regression only.');
+  end
+  % The linear and approximate machines are kmtrain's: its options, passed on.
+  opt.train = {};
+  if strcmp(opt.solver, 'linear')
+    if ~any(strcmp(given, 'kernel'))
+      opt.ker = 'linear';
+    elseif ~strcmp(opt.ker, 'linear')
+      error('kmgrid: ''solver'', ''linear'' trains the linear kernel; for rbf use ''approximation''.');
+    end
+    opt.train = {'solver', 'linear'};
+  end
+  % 'dimension' without 'approximation' changes nothing, as in kmtrain.
+  if ~isempty(opt.approximation)
+    if ~strcmp(opt.ker, 'rbf')
+      error('kmgrid: ''approximation'' approximates the rbf kernel only.');
+    end
+    if isempty(opt.dimension)
+      opt.dimension = 1000;
+    end
+    opt.train = {'approximation', opt.approximation, 'dimension', opt.dimension};
   end
   if opt.regression
     opt.solver = 'regtrain';

@@ -1,4 +1,4 @@
-function [score, seconds] = kmgrid_fold(X, labels, test, Cs, args, seed, solver, epsilons, ker)
+function [score, seconds] = kmgrid_fold(X, labels, test, Cs, args, seed, solver, epsilons, ker, train)
 % KMGRID_FOLD  One fold of KMGRID: correct predictions (or squared errors) for every (C, argument[, epsilon]).
 %
 %   correct = kmgrid_fold(X, labels, test, Cs, args, seed, solver, 0, ker)
@@ -14,6 +14,10 @@ function [score, seconds] = kmgrid_fold(X, labels, test, Cs, args, seed, solver,
 %   epsilons, ker) trains regtrain instead, for every epsilon too, and
 %   returns the numel(Cs) x size(args, 1) x numel(epsilons) sums of the
 %   squared errors of the values predicted where TEST is true.
+%
+%   correct = kmgrid_fold(..., ker, train) with train a cell of kmtrain's
+%   options ({'solver', 'linear'} or {'approximation', name, 'dimension',
+%   m}) trains kmtrain with them instead, for any number of classes.
 %
 %   The second result is the seconds the call took.  KMGRID checks the
 %   arguments and calls it once per fold and cell (scalar Cs and
@@ -69,6 +73,11 @@ function [score, seconds] = kmgrid_fold(X, labels, test, Cs, args, seed, solver,
   score = zeros(numel(Cs), size(args, 1));
   for j = 1:size(args, 1)
     for i = 1:numel(Cs)
+      if nargin > 9 && ~isempty(train)
+        pred = kmpredict(kmtrain(Xtr, ltr, ker, args(j, :), Cs(i), 'verbose', false, train{:}), X(:, test));
+        score(i, j) = sum(pred == labels(test));
+        continue;
+      end
       if max(labels) > 2
         pred = kmpredict(kmtrain(Xtr, ltr, ker, args(j, :), Cs(i), 'solver', solver, 'verbose', false), X(:, test));
         score(i, j) = sum(pred == labels(test));

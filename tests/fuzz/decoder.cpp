@@ -42,7 +42,7 @@ const double interesting[48] = {
 
 const char* const words[] = {"linear", "poly", "rbf",  "sigmoid", "mdm", "imdm", "sca", "scas",
                              "scamv",  "",     "RBF",  "rbf ",    "x",   "abcdefghijklmnopqrs",
-                             "scamvscamvscamvscamvscamv", "l1svm", "l2svm", "logistic"};
+                             "scamvscamvscamvscamvscamv", "l1svm", "l2svm", "logistic", "nystrom", "fourier"};
 
 // Iterations a capped limit may ask for (either sign: -Inf reads as the
 // largest limit), the smallest capped tolerance and the largest capped box

@@ -11,7 +11,8 @@ SIZES = (N - 1) + 8 * (D - 1)
 TABLE = {1e-3: 8, 1e-9: 10, math.inf: 13, 0.5: 4, 0.1: 37, 100: 38, 0.25: 46}
 SHAPES = {'0x0': 0, '1x1': 1, '1xn': 2, 'nx1': 3, 'nxn': 4, 'dxn': 5, '1x2': 6, 'dx1': 11}
 WORDS = ['linear', 'poly', 'rbf', 'sigmoid', 'mdm', 'imdm', 'sca', 'scas', 'scamv', '', 'RBF', 'rbf ', 'x',
-         'abcdefghijklmnopqrs', 'scamvscamvscamvscamvscamv', 'l1svm', 'l2svm', 'logistic']
+         'abcdefghijklmnopqrs', 'scamvscamvscamvscamvscamv', 'l1svm', 'l2svm', 'logistic', 'nystrom',
+         'fourier']
 
 
 def value(x):
@@ -71,6 +72,9 @@ SEEDS = {
                 call(1, X, const('nxn', 1), const('nx1', 0), X, word('poly'), real('1x2', [2, 1])),
                 call(1, X, real('nx1', [1, -1, 0.5, 0]), s(0), X, word('rbf'), s(1)),
                 call(1, X, real('nx1', [1, -1, 0.5, 0]), s(0), X, word('sigmoid'), real('1x2', [1, 0]))],
+    'rbfmap': [call(1, X, word('nystrom'), X, s(1), real('nxn', [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1])),
+               call(1, X, word('fourier'), X, real('1xn', [0, 1, 2, 3])),
+               call(1, X, word('nystrom'), real('dx1', [1, -1]), s(0.5), real('1x1', [2]))],
     'selfsim': [call(1, X, word(k), a) for k, a in
                 [('linear', s(0)), ('poly', real('1x2', [2, 1])), ('rbf', s(1)), ('sigmoid', real('1x2', [1, 0]))]],
     'seqtrain': [call(6, X, labels('1xn'), word('rbf'), s(1), s(10)),

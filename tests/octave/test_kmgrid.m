@@ -82,3 +82,68 @@
 %! assert(isequal(results{1}, results{2}, results{3}) && isequal(results{4}, results{5}));
 %!error <'verbose' is an option of classification only> kmtrain([1 2 3], [1 2 3], 'rbf', 1, 1, 'type', 'regression', 'verbose', true)
 %!error <options are name/value pairs> kmgrid([1 2 3 4], [1 1 2 2], 1, 1, 2, 'verbose', 'yes')
+
+%!test
+%! % the linear machine's leave-one-out table against liblinear-train's (the
+%! % same loss, C, tolerance and bias feature): with folds = n the fold
+%! % assignment does not matter; the two permute differently, so a point on
+%! % the margin may go either way
+%! randn('seed', 8); n = 40;
+%! I = [ones(1, n / 2), 2 * ones(1, n / 2)];
+%! X = randn(3, n) + 0.6 * [1; -1; 0.5] * (3 - 2 * I);
+%! Cs = [0.05 1 20];
+%! [acc, best, model] = kmgrid(X, I, Cs, 0, n, 1, 'solver', 'linear');
+%! assert(size(acc), [3 1]);
+%! assert(model.kind, 'linear');
+%! assert(best(1), min(Cs(acc == max(acc))));
+%! file = [tempname() '.txt'];
+%! fid = fopen(file, 'w');
+%! fprintf(fid, '%d 1:%.17g 2:%.17g 3:%.17g\n', [I; X]);
+%! fclose(fid);
+%! for i = 1:numel(Cs)
+%!   [status, out] = system(sprintf('liblinear-train -s 1 -c %.17g -e 0.1 -B 1 -v %d %s', Cs(i), n, file));
+%!   assert(status == 0, '%s', out);
+%!   tok = regexp(out, 'Cross Validation Accuracy = ([0-9.]+)%', 'tokens', 'once');
+%!   assert(abs(acc(i) * n - str2double(tok{1}) / 100 * n) <= 1, sprintf('C = %g', Cs(i)));
+%! end
+%! unlink(file);
+
+%!test
+%! % approximate machines: a table over C and the width, the same serially and
+%! % in worker processes; the held-out predictions score the best cell; the
+%! % model is kmtrain's at the best setting
+%! randn('seed', 9); rand('seed', 9);
+%! X = randn(2, 120);  I = 1 + (sum(X .^ 2, 1) > 1.4);
+%! Cs = [0.1 10];  widths = [0.3 1];
+%! for t = {'nystrom', 'fourier'}
+%!   opts = {'approximation', t{1}, 'dimension', 60};
+%!   [acc, best, model, pred] = kmgrid(X, I, Cs, widths, 4, 1, opts{:});
+%!   assert(size(acc), [2 2]);
+%!   assert(mean(pred == I), max(acc(:)), 1e-12);
+%!   assert(max(acc(:)) > 0.8, t{1});
+%!   assert(isequal(model, kmtrain(X, I, 'rbf', best(2), best(1), opts{:})));
+%!   if ~isempty(ver('parallel'))
+%!     assert(kmgrid(X, I, Cs, widths, 4, 2, opts{:}, 'verbose', false), acc);
+%!   end
+%! end
+
+%!test
+%! % the options of the new machines and their refusals
+%! X = [1 2 3 4 5 6];  I = [1 1 1 2 2 2];
+%! cases = {
+%!   {'solver', 'linear', 'Kernel', 'rbf'}, '''solver'', ''linear'' trains the linear kernel; for rbf use ''approximation'''
+%!   {'approximation', 'nystrom', 'Kernel', 'poly'}, '''approximation'' approximates the rbf kernel only'
+%!   {'solver', 'linear', 'approximation', 'fourier'}, '''approximation'' approximates the rbf kernel only'
+%!   {'approximation', 'exact'}, 'Approximation must be ''nystrom'' or ''fourier'''
+%!   {'approximation', 'fourier', 'dimension', 2.5}, 'Dimension must be a whole number of features >= 1'
+%!   {'type', 'regression', 'approximation', 'fourier'}, '''solver'' is an option of classification only'
+%!   {'type', 'novelty', 'solver', 'linear'}, '''solver'' is an option of classification only'
+%! };
+%! for c = 1:size(cases, 1)
+%!   try
+%!     kmgrid(X, I, 1, 1, 2, 1, cases{c, 1}{:});
+%!     error('no error');
+%!   catch err
+%!     assert(~isempty(strfind(err.message, ['kmgrid: ' cases{c, 2}])), 'case %d: %s', c, err.message);
+%!   end
+%! end

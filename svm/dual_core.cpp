@@ -351,6 +351,7 @@ dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
 
   column_cache cache;
   column_cache_open(cache, problem.kernel, problem.examples, n, s.example_at, cache_bytes);
+  cache.source = problem.source;
   gradient_from_scratch(s, cache, 0);
 
   const long long limit = dual_iteration_limit(n);

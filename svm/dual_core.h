@@ -15,6 +15,7 @@
 
 #include <cstddef>
 
+#include "column_cache.h"
 #include "kernel_fun.h"
 
 struct dual_problem {
@@ -28,6 +29,7 @@ struct dual_problem {
   double tol;
   double cache_bytes;    // the kernel column cache's limit
   ptrdiff_t verb = 0;         // > 0: a progress line every verb iterations
+  column_source source{};     // where columns come from when another store holds them
 };
 
 struct dual_result {

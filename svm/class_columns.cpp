@@ -114,6 +114,17 @@ const double* class_column(class_columns& c, ptrdiff_t e, ptrdiff_t a, ptrdiff_t
   double* column = s >= 0 ? c.slot[s] : c.spare;
   unsigned char* done = s >= 0 ? c.done + s * c.classes : c.spare_done;
   if (s < 0) std::memset(done, 0, static_cast<size_t>(c.classes));
+  // Sparse columns come from one pass that forms the sums of every example
+  // through the row index: the whole column costs about what one class does.
+  if (has_sparse(c.engine.kernel) && !(done[a] && done[b])) {
+    double count = 0;
+    for (ptrdiff_t k = 0; k < c.classes; ++k)
+      if (!done[k]) count += static_cast<double>(c.class_start[k + 1] - c.class_start[k]);
+    column_values(c.engine, e, 0, c.n, column);
+    std::memset(done, 1, static_cast<size_t>(c.classes));
+    *computed += count;
+    c.values_computed += count;
+  }
   for (const ptrdiff_t k : {a, b}) {
     if (done[k]) continue;
     column_values(c.engine, e, c.class_start[k], c.class_start[k + 1], column);

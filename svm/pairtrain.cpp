@@ -102,8 +102,11 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   require_finite(c, c_count, "Input C must not contain NaN or Inf.");
   for (size_t i = 0; i < c_count; ++i)
     if (c[i] < 0) mexErrMsgTxt("Input C must not be negative.");
-  if (nrhs >= 6) read_finite_scalar(prhs[5], "Input eps must be a finite scalar.");  // taken as dualtrain takes it: unused
-  const double tol = nrhs >= 7 ? read_finite_scalar(prhs[6], "Input tol must be a finite scalar.") : 0.001;
+  // eps as dualtrain takes it (and does not use), tol its stopping tolerance.
+  if (nrhs >= 6 && !is_real_scalar(prhs[5])) mexErrMsgTxt("Input eps must be a scalar.");
+  if (nrhs >= 7 && !is_real_scalar(prhs[6])) mexErrMsgTxt("Input tol must be a scalar.");
+  const double eps = nrhs >= 6 ? mxGetScalar(prhs[5]) : 0.001, tol = nrhs >= 7 ? mxGetScalar(prhs[6]) : 0.001;
+  if (!std::isfinite(eps) || !std::isfinite(tol)) mexErrMsgTxt("Inputs eps and tol must be finite.");
   require_useful_kernel(data.kernel);
 
   // The results, the store's scratch and a pair's at once; the store's

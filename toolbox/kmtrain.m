@@ -364,6 +364,44 @@ function model = train_classes(X, classes, y, ker, arg, C, tolerances, opt)
 
   pairs = nchoosek(1:m, 2);
   P = size(pairs, 1);
+  sigmoid = zeros(P, 2);
+  if strcmp(opt.solver, 'dualtrain') && ~isequal(opt.verbose, true)
+    % All pairs in one call over one store of kernel columns; each machine is
+    % the pair's own dualtrain machine to the bit.
+    if numel(C) == m
+      C = C(y);
+    end
+    [alpha, bias, ~, ~, ~, ~, stats] = pairtrain(X, y, ker, arg, C, tolerances{:});
+    warn_capped(stats);
+    coef = alpha .* (1 - 2 * (y(:) == pairs(:, 2)'));
+    coef(alpha == 0) = 0;   % +0 where an example has no multiplier
+    if opt.probability
+      for k = 1:P
+        in_pair = find(y == pairs(k, 1) | y == pairs(k, 2));
+        I = 1 + (y(in_pair) == pairs(k, 2));
+        f = held_out_decisions(opt.solver, X(:, in_pair), I, ker, arg, pair_bounds(C, in_pair), tolerances);
+        sigmoid(k, :) = fit_sigmoid(f, I == 1);
+      end
+    end
+  else
+    [coef, bias, sigmoid] = train_pairs(X, y, m, pairs, ker, arg, C, tolerances, opt);
+  end
+  sv = find(any(coef, 2));
+  model.type = 'classification';
+  model.labels = classes;
+  model.ker = ker;
+  model.arg = arg;
+  model.sv = X(:, sv);
+  model.coef = full(coef(sv, :));
+  model.bias = bias;
+  model.sigmoid = sigmoid(1:P * opt.probability, :);
+end
+
+function [coef, bias, sigmoid] = train_pairs(X, y, m, pairs, ker, arg, C, tolerances, opt)
+  % One trainer call per pair, with progress lines over the pairs.
+  n = size(X, 2);
+  P = size(pairs, 1);
+  class_sizes = accumarray(y, 1, [m 1]);
   rows_of = cell(P, 1);
   values_of = cell(P, 1);
   bias = zeros(P, 1);
@@ -376,12 +414,10 @@ function model = train_classes(X, classes, y, ker, arg, C, tolerances, opt)
   for k = 1:P
     in_pair = find(y == pairs(k, 1) | y == pairs(k, 2));
     I = 1 + (y(in_pair) == pairs(k, 2));
-    if isscalar(C)
-      Cp = C;
-    elseif numel(C) == m
+    if numel(C) == m
       Cp = C(y(in_pair));
     else
-      Cp = C(in_pair);
+      Cp = pair_bounds(C, in_pair);
     end
     Xp = X(:, in_pair);
     [alpha, bias(k)] = train_pair(opt.solver, Xp, I, ker, arg, Cp, tolerances);
@@ -394,18 +430,17 @@ function model = train_classes(X, classes, y, ker, arg, C, tolerances, opt)
     end
     progress = kmprogress(progress, k, toc(started) * (work(end) - work(k)) / work(k));
   end
-
   counts = cellfun(@numel, rows_of);
   coef = sparse(vertcat(rows_of{:}), repelem((1:P)', counts), vertcat(values_of{:}), n, P);
-  sv = find(any(coef, 2));
-  model.type = 'classification';
-  model.labels = classes;
-  model.ker = ker;
-  model.arg = arg;
-  model.sv = X(:, sv);
-  model.coef = full(coef(sv, :));
-  model.bias = bias;
-  model.sigmoid = sigmoid(1:P * opt.probability, :);
+end
+
+function Cp = pair_bounds(C, in_pair)
+  % A scalar bound, or the bounds of the pair's examples.
+  if isscalar(C)
+    Cp = C;
+  else
+    Cp = C(in_pair);
+  end
 end
 
 function t = label_text(classes)
@@ -615,10 +650,11 @@ function [alpha, bias] = train_pair(solver, X, I, ker, arg, Cp, tolerances)
 end
 
 function warn_capped(stats)
-  if stats.capped
+  % One warning per capped run (pairtrain gives one run a pair).
+  for k = find([stats.capped])
     warning('kernelbox:capped', ['kmtrain: the trainer stopped at its iteration cap (%d iterations, gap %g) ' ...
             'before reaching the tolerance; the machine may be poor (try another C or kernel argument, or ' ...
-            'Standardize).'], stats.iterations, stats.gap);
+            'Standardize).'], stats(k).iterations, stats(k).gap);
   end
 end
 

@@ -371,7 +371,13 @@ function model = train_classes(X, classes, y, ker, arg, C, tolerances, opt)
     if numel(C) == m
       C = C(y);
     end
-    [alpha, bias, ~, ~, ~, ~, stats] = pairtrain(X, y, ker, arg, C, tolerances{:});
+    try
+      [alpha, bias, ~, ~, ~, ~, stats] = pairtrain(X, y, ker, arg, C, tolerances{:});
+    catch err
+      % Its checks of the kernel, eps and tol are dualtrain's: under that
+      % name, as kmtrain has always reported them.
+      error('%s', regexprep(err.message, '^pairtrain: ', 'dualtrain: '));
+    end
     warn_capped(stats);
     coef = alpha .* (1 - 2 * (y(:) == pairs(:, 2)'));
     coef(alpha == 0) = 0;   % +0 where an example has no multiplier

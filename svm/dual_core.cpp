@@ -308,7 +308,9 @@ dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
   const double scratch = 168.0 * n + 80.0 * problem.examples +
                          column_cache_scratch_bytes(problem.kernel, problem.examples, n);
   require_room(scratch);
-  const double room = available_bytes() - scratch;
+  // (A caller whose columns come from elsewhere asks for no cache: no need
+  // to ask the system.)
+  const double room = problem.cache_bytes > 0 ? available_bytes() - scratch : 0;
   const double cache_bytes = problem.cache_bytes < room / 2 ? problem.cache_bytes : room > 0 ? room / 2 : 0;
   dual_result r{};
   state s{};

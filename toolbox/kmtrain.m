@@ -346,8 +346,11 @@ function model = train_classes(X, classes, y, ker, arg, C, tolerances, opt)
           m, n);
   end
   C = double(C(:));
-  class_sizes = accumarray(y, 1, [m 1]);
-  weights = class_weights(opt.classweights, class_sizes);
+  if ~isempty(opt.classweights)
+    weights = class_weights(opt.classweights, accumarray(y, 1, [m 1]));
+  else
+    weights = ones(m, 1);
+  end
   if any(weights ~= 1)
     if numel(C) == n && n ~= m   % m values are per class, also when m = n
       C = C .* weights(y);
@@ -356,16 +359,12 @@ function model = train_classes(X, classes, y, ker, arg, C, tolerances, opt)
     end
   end
 
-  caller_seed = getenv('SEQTRAIN_SEED');
-  restore = onCleanup(@() kmseed_restore(caller_seed));
-  if isempty(regexp(caller_seed, '^\s*[-+]?\d+$', 'once'))
-    setenv('SEQTRAIN_SEED', '1');
-  end
-
-  pairs = nchoosek(1:m, 2);
+  % The pairs (1,2), (1,3), ..., (1,m), (2,3), ..., (m-1,m).
+  [second, first] = find(tril(true(m), -1));
+  pairs = [first, second];
   P = size(pairs, 1);
   sigmoid = zeros(P, 2);
-  if strcmp(opt.solver, 'dualtrain') && ~isequal(opt.verbose, true)
+  if strcmp(opt.solver, 'dualtrain') && ~(islogical(opt.verbose) && opt.verbose)
     % All pairs in one call over one store of kernel columns; each machine is
     % the pair's own dualtrain machine to the bit.
     if numel(C) == m
@@ -404,7 +403,15 @@ function model = train_classes(X, classes, y, ker, arg, C, tolerances, opt)
 end
 
 function [coef, bias, sigmoid] = train_pairs(X, y, m, pairs, ker, arg, C, tolerances, opt)
-  % One trainer call per pair, with progress lines over the pairs.
+  % One trainer call per pair, with progress lines over the pairs; seqtrain
+  % runs with the caller's SEQTRAIN_SEED, or 1.
+  if strcmp(opt.solver, 'seqtrain')
+    caller_seed = getenv('SEQTRAIN_SEED');
+    restore = onCleanup(@() kmseed_restore(caller_seed));
+    if isempty(regexp(caller_seed, '^\s*[-+]?\d+$', 'once'))
+      setenv('SEQTRAIN_SEED', '1');
+    end
+  end
   n = size(X, 2);
   P = size(pairs, 1);
   class_sizes = accumarray(y, 1, [m 1]);

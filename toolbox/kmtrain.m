@@ -64,6 +64,9 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %             than 5 s, from the time so far and the pairs' sizes (squared).
 %             They read "kmtrain: 12 of 45 pairs done, about 40 s left" and
 %             "kmtrain: 45 of 45 pairs done in 52 s".  Classification only.
+%             dualtrain's pairs train in one pairtrain call, which reports
+%             nothing on the way: only with true do they train one call a
+%             pair (the same model, more kernel values) and report.
 %     'epsilon', e  regression: errors up to e cost nothing (default 0.1,
 %             finite, >= 0), in the units of the targets.
 %     'nu', v  novelty: in (0, 1] (default 0.5); at most a fraction v of the
@@ -117,6 +120,9 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %   b), ker, arg, C, eps, tol) over the examples i of classes a and b, with
 %   the bound of each example taken from C (per class or per example); with
 %   seqtrain, multipliers of at most 1e-9 count as 0, as its nsv counts them.
+%   The dualtrain machines of all pairs come from one pairtrain call, which
+%   computes each kernel column once for all the pairs that use it and gives
+%   every pair's dualtrain result to the bit.
 %   dualtrain's result depends only on its arguments; every seqtrain call
 %   runs with the environment variable SEQTRAIN_SEED set to the caller's value
 %   when it holds an integer, else to 1 (the caller's value is restored), so
@@ -203,7 +209,7 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %     model = kmtrain(randn(2, 300), [], 'rbf', 1, [], 'type', 'novelty', 'nu', 0.05);
 %     outlier = kmpredict(model, [0 4; 0 4]) == -1      % [false true]
 %
-%   See also KMPREDICT, DUALTRAIN, SEQTRAIN, REGTRAIN, NOVTRAIN, FEATMAP, KMGRID.
+%   See also KMPREDICT, DUALTRAIN, PAIRTRAIN, SEQTRAIN, REGTRAIN, NOVTRAIN, FEATMAP, KMGRID.
 
   if nargin < 5
     error(['kmtrain: usage: model = kmtrain(X, labels, ker, arg, C [, eps, tol] [, ''probability'', true] ' ...

@@ -11,6 +11,22 @@
 %!  X = 0.8 * randn(d, m)(:, y) + randn(d, numel(y));
 %!endfunction
 
+%!function r = in_child(env, X, y, args)
+%!  % pairtrain's seven results in a child octave-cli started with ENV
+%!  dir = tempname();
+%!  mkdir(dir);
+%!  save('-binary', fullfile(dir, 'in.bin'), 'X', 'y', 'args');
+%!  call = sprintf(['load(''%s''); r = cell(1, 7); [r{:}] = pairtrain(X, y, args{:}); ' ...
+%!                  'save(''-binary'', ''%s'', ''r'');'], fullfile(dir, 'in.bin'), fullfile(dir, 'out.bin'));
+%!  [status, text] = system(sprintf('env %s "%s" --no-gui --norc --quiet --eval "addpath(''%s''); %s" 2>&1', env, ...
+%!                                  fullfile(OCTAVE_HOME, 'bin', 'octave-cli'), fileparts(which('pairtrain')), ...
+%!                                  strrep(call, '"', '\"')));
+%!  assert(status == 0, '%s: %s', env, text);
+%!  r = load(fullfile(dir, 'out.bin')).r;
+%!  confirm_recursive_rmdir(false, 'local');
+%!  rmdir(dir, 's');
+%!endfunction
+
 %!test
 %! [X, y] = class_set(4, 40, 5, 1);
 %! [Xw, yw] = class_set(3, 50, 30, 2);
@@ -70,6 +86,18 @@
 %!   evalc('each = kmtrain(X, labels, ''rbf'', 1, [1 2 4 8 16], opts{:}, ''verbose'', true);');
 %!   assert(isequal(one, each));
 %!   assert(~any(1 ./ one.coef(one.coef == 0) < 0));   % no -0 in the coefficients
+%! end
+
+%!test
+%! % the same bits on one to three threads and on the portable code: the
+%! % store's columns are long enough to be computed on several cores
+%! [X, y] = class_set(3, 1500, 6, 4);
+%! args = {'rbf', 2, 10, 1e-3, 1e-3};
+%! ref = cell(1, 7);
+%! [ref{:}] = pairtrain(X, y, args{:});
+%! for env = {'OMP_NUM_THREADS=1', 'OMP_NUM_THREADS=3', 'KERNELBOX_VECTOR=off'}
+%!   r = in_child(env{1}, X, y, args);
+%!   assert(isequal(r([1:6]), ref([1:6])) && isequal([r{7}.iterations], [ref{7}.iterations]), env{1});
 %! end
 
 %!error <Too many input arguments.> pairtrain(1, 1, 'linear', 0, 1, 1, 1, 1)

@@ -377,7 +377,12 @@ function model = train_classes(X, classes, y, ker, arg, C, tolerances, opt)
       C = C(y);
     end
     try
-      [alpha, bias, ~, ~, ~, ~, stats] = pairtrain(X, y, ker, arg, C, tolerances{:});
+      if opt.probability   % and the decision values of every pair's examples held out in 5 folds
+        given = [tolerances, {0.001, 0.001}];
+        [alpha, bias, ~, ~, ~, ~, stats, heldout] = pairtrain(X, y, ker, arg, C, given{1:2}, 5);
+      else
+        [alpha, bias, ~, ~, ~, ~, stats] = pairtrain(X, y, ker, arg, C, tolerances{:});
+      end
     catch err
       % Its checks of the kernel, eps and tol are dualtrain's: under that
       % name, as kmtrain has always reported them.
@@ -386,13 +391,9 @@ function model = train_classes(X, classes, y, ker, arg, C, tolerances, opt)
     warn_capped(stats);
     coef = alpha .* (1 - 2 * (y(:) == pairs(:, 2)'));
     coef(alpha == 0) = 0;   % +0 where an example has no multiplier
-    if opt.probability
-      for k = 1:P
-        in_pair = find(y == pairs(k, 1) | y == pairs(k, 2));
-        I = 1 + (y(in_pair) == pairs(k, 2));
-        f = held_out_decisions(opt.solver, X(:, in_pair), I, ker, arg, pair_bounds(C, in_pair), tolerances);
-        sigmoid(k, :) = fit_sigmoid(f, I == 1);
-      end
+    for k = 1:P * opt.probability
+      in_pair = y == pairs(k, 1) | y == pairs(k, 2);
+      sigmoid(k, :) = fit_sigmoid(heldout(in_pair, k), y(in_pair) == pairs(k, 1));
     end
   else
     [coef, bias, sigmoid] = train_pairs(X, y, m, pairs, ker, arg, C, tolerances, opt);

@@ -1,6 +1,7 @@
 % PAIRTRAIN  Trains the one-vs-one kernel SVMs of all class pairs in one call, kernel columns shared.
 %
 %   [Alpha, bias, nsv, kercnt, trnerr, margin, stats] = pairtrain(X, y, ker, arg, C, eps, tol)
+%   [..., heldout] = pairtrain(X, y, ker, arg, C, eps, tol, folds)
 %
 %   For every pair of classes (a, b), a < b, in the order (1,2), (1,3), ...,
 %   (1,m), (2,3), ..., (m-1,m), the machine dualtrain trains on the examples
@@ -16,7 +17,11 @@
 %   so all m*(m-1)/2 machines cost about the kernel values of one machine on
 %   all of X.  kmtrain trains its dualtrain pairs this way.
 %
-%   Arguments (eps and tol are optional):
+%   With folds, every pair's examples are also held out fold by fold, and
+%   heldout holds their decision values, those of the machine trained on the
+%   pair's other folds, as kmtrain's probabilities need them.
+%
+%   Arguments (eps, tol and folds are optional):
 %     X      d x n training data, one example per column, full or sparse (as
 %            for dualtrain).
 %     y      n class numbers 1, 2, ..., m, each class present.
@@ -27,6 +32,10 @@
 %     eps    accepted and checked as by dualtrain, not used.
 %     tol    stopping tolerance of every pair (default 0.001), as for
 %            dualtrain.
+%     folds  0 (the default) or a whole number F >= 2: the pair's examples of
+%            class a, in order, are dealt to folds 1, 2, ..., F in turn, then
+%            those of class b, the count running on (min(F, size of the pair)
+%            folds).
 %
 %   Results, one column or row per pair k (P = m*(m-1)/2 of them):
 %     Alpha   n x P multipliers: Alpha(i, k) is example i's in pair k, 0 for
@@ -46,6 +55,14 @@
 %     stats   P x 1 struct array with dualtrain's fields; column_requests are
 %             the pair's column requests, column_hits those the store answered
 %             without computing, cache_peak_mb the store's peak so far.
+%     heldout n x P (asked for, with folds): heldout(i, k) is example i's
+%             decision value in pair k from dualtrain's machine on the pair's
+%             examples outside i's fold, as featmap(X(:, i), coef, bias,
+%             X(:, sv), ker, arg) gives it (coef = its nonzero Alpha times
+%             +1 or -1, sv their examples); +1 or -1 (class a or b) where the
+%             other folds hold one class only, the bias where the machine
+%             has no support vector; 0 outside the pair.  The folds' machines
+%             count in no pair's kercnt or stats.
 %
 %   The store keeps columns of all n examples for the length of the call, at
 %   most 256 MB of them (DUALTRAIN_CACHE_MB sets another limit, 0 keeps none:
@@ -64,7 +81,8 @@
 %   double scalar or hold one value per column of X.", "Input C must not
 %   contain NaN or Inf.", "Input C must not be negative.", "Input eps must be
 %   a scalar.", "Input tol must be a scalar.", "Inputs eps and tol must be
-%   finite.", "Kernel argument of rbf must be a positive width.", and the
+%   finite.", "Input folds must be 0 or a whole number of at least 2.",
+%   "Kernel argument of rbf must be a positive width.", and the
 %   memory messages and training notices of dualtrain.
 %
 %   Example (three classes, class 3 around the origin):
@@ -85,6 +103,7 @@
 %!   assert(isequal(A(in, k), a) && isequal(b(k), bk) && nsv(k) == n1 && ~any(A(y == 6 - sum(pairs(k, :)), k)));
 %! end
 %!error <Not enough input arguments.> pairtrain(1, 1, 'linear', 0)
+%!error <folds must be 0 or a whole number> pairtrain([1 2 3], [1 2 2], 'linear', 0, 1, 1e-3, 1e-3, 1)
 %!error <class numbers 1 to m> pairtrain([1 2 3], [1 3 3], 'linear', 0, 1)
 %!error <class numbers 1 to m> pairtrain([1 2 3], [1 2 2.5], 'linear', 0, 1)
 %!error <one class number per column> pairtrain([1 2 3], [1 2], 'linear', 0, 1)

@@ -77,11 +77,14 @@
 %! end
 
 %!test
-%! % kmtrain's default (all pairs at once) and its pair-by-pair path give the same model
+%! % kmtrain's default (all pairs at once, with the held-out decision values
+%! % of the probabilities' folds) and its pair-by-pair path give the same model
 %! [X, y] = class_set(5, 30, 4, 3);
 %! labels = {'e'; 'a'; 'd'; 'b'; 'c'}(y);
-%! for opts = {{}, {'ClassWeights', 'balanced'}, {'probability', true}}
-%!   opts = opts{1};
+%! Xs = sparse(X .* (rand(size(X)) < 0.7));
+%! cases = {X, {}; X, {'ClassWeights', 'balanced'}; X, {'probability', true}; Xs, {1e-3, 1e-2, 'probability', true}};
+%! for c = 1:rows(cases)
+%!   [X, opts] = cases{c, :};
 %!   one = kmtrain(X, labels, 'rbf', 1, [1 2 4 8 16], opts{:});
 %!   evalc('each = kmtrain(X, labels, ''rbf'', 1, [1 2 4 8 16], opts{:}, ''verbose'', true);');
 %!   assert(isequal(one, each));
@@ -100,7 +103,7 @@
 %!   assert(isequal(r([1:6]), ref([1:6])) && isequal([r{7}.iterations], [ref{7}.iterations]), env{1});
 %! end
 
-%!error <Too many input arguments.> pairtrain(1, 1, 'linear', 0, 1, 1, 1, 1)
+%!error <Too many input arguments.> pairtrain(1, 1, 'linear', 0, 1, 1, 1, 0, 1)
 %!error <Input y must be a real full double vector> pairtrain([1 2 3], single([1 2 2]), 'linear', 0, 1)
 %!error <Input C must be a real full double scalar> pairtrain([1 2 3], [1 2 2], 'linear', 0, [1 1])
 %!error <Input C must not be negative.> pairtrain([1 2 3], [1 2 2], 'linear', 0, -1)

@@ -32,12 +32,16 @@ struct dual_problem {
   column_source source{};     // where columns come from when another store holds them
 };
 
+// How a run ended: the gap within tol; the iteration limit reached; or a step
+// that would move nothing.  (Ctrl-C ends the call itself.)
+enum class dual_outcome { converged, capped, no_progress };
+
 struct dual_result {
   double rho;            // the equality's multiplier: y_t G_t of every free variable
   double gap;            // the maximal violating pair's gap at the end
   double objective;      // 1/2 a'Qa + p'a
   long long iterations;  // pairs stepped on
-  bool capped;           // the iteration limit ended the run, or a step that moved nothing
+  dual_outcome outcome;
   double kernel_values;  // computed, wherever they went
   double column_requests, column_hits, peak_cache_bytes;
 };

@@ -55,7 +55,7 @@ mxArray* dual_statistics(const dual_result* runs, ptrdiff_t count) {
     const double values[] = {static_cast<double>(r.iterations), r.gap, r.objective, r.kernel_values,
                              r.column_requests, r.column_hits, r.peak_cache_bytes / 1048576.0};
     for (int k = 0; k < 7; ++k) mxSetFieldByNumber(s, i, k, scalar_result(values[k]));
-    mxSetFieldByNumber(s, i, 7, mxCreateLogicalScalar(r.capped));
+    mxSetFieldByNumber(s, i, 7, mxCreateLogicalScalar(r.outcome != dual_outcome::converged));
   }
   return s;
 }

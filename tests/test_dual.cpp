@@ -229,7 +229,7 @@ TEST(SolveDual, AnswersMeetTheOptimalityConditions) {
         for (ptrdiff_t s = 0; s < n; ++s) G[t] += Q[t * n + s] * a[s];
       }
       const dual_result r = solve_dual(problem, a.data(), G.data());
-      ASSERT_FALSE(r.capped);
+      ASSERT_EQ(r.outcome, dual_outcome::converged);
       double balance = 0, level = 0, up = -INFINITY, down = INFINITY;
       for (ptrdiff_t t = 0; t < n; ++t) {
         ASSERT_TRUE(a[t] >= 0 && a[t] <= w.C[t]) << t;

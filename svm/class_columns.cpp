@@ -1,10 +1,12 @@
 #include "class_columns.h"
 
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 
 #include "args.h"
 #include "lanes.h"
+#include "machine.h"
 #include "mex.h"
 
 namespace {
@@ -23,20 +25,36 @@ void link_newest(class_columns& c, ptrdiff_t e) {
   c.newest = e;
 }
 
+// Slot s's memory, within its slab aligned to a huge page.
+double* slot_address(const class_columns& c, ptrdiff_t s) {
+  auto start = reinterpret_cast<uintptr_t>(c.slabs[s / c.slab_slots]);
+  start = (start + huge_page_bytes - 1) & ~(huge_page_bytes - 1);
+  return reinterpret_cast<double*>(start) + (s % c.slab_slots) * column_doubles(c.n);
+}
+
 // A slot for example e's column, its classes marked not done: a fresh one
-// while the budget allows, else the least recently used column's; -1 when the
-// store keeps nothing.
+// while the budget allows (a new slab when the last is full), else the least
+// recently used column's; -1 when the store keeps nothing.  Fresh memory is
+// taken in slabs backed by huge pages: written a page at a time, it would
+// cost more than the kernel values written to it.
 ptrdiff_t take_slot(class_columns& c, ptrdiff_t e) {
   ptrdiff_t s = -1;
   if (c.used_slots < c.max_slots) {
-    const size_t bytes = static_cast<size_t>(column_doubles(c.n)) * sizeof(double);
-    c.slot[c.used_slots] = static_cast<double*>(mxMalloc(bytes));
-    if (c.slot[c.used_slots]) {
+    if (c.used_slots == c.slab_count * c.slab_slots) {
+      const ptrdiff_t left = c.max_slots - c.used_slots;
+      const size_t bytes = static_cast<size_t>(left < c.slab_slots ? left : c.slab_slots) * column_doubles(c.n) * sizeof(double);
+      void* block = mxMalloc(bytes + huge_page_bytes);
+      if (block) {
+        c.slabs[c.slab_count++] = block;
+        prefer_huge_pages(slot_address(c, c.used_slots), bytes);
+      } else {
+        c.max_slots = c.used_slots;  // no more memory: the store keeps what it has
+      }
+    }
+    if (c.used_slots < c.max_slots) {
       s = c.used_slots++;
-      const double held = static_cast<double>(c.used_slots) * bytes;
+      const double held = static_cast<double>(c.used_slots) * column_doubles(c.n) * sizeof(double);
       if (held > c.peak_bytes) c.peak_bytes = held;
-    } else {
-      c.max_slots = c.used_slots;  // no more memory: the store keeps what it has
     }
   }
   if (s < 0) {
@@ -86,16 +104,18 @@ void class_columns_open(class_columns& c, const kernel_spec& kernel, ptrdiff_t n
   c.oldest = c.newest = -1;
   const double fit = budget_bytes / (static_cast<double>(column_doubles(n)) * sizeof(double));
   c.max_slots = fit < n ? static_cast<ptrdiff_t>(fit) : n;
-  c.slot = take_scratch<double*>(c.max_slots);
+  const ptrdiff_t most = (ptrdiff_t{8} << 20) / (column_doubles(n) * static_cast<ptrdiff_t>(sizeof(double)));  // 8 MB slabs
+  c.slab_slots = most > 1 ? most : 1;
+  c.slabs = take_scratch<void*>(c.max_slots / c.slab_slots + 1);
   c.done = take_scratch<unsigned char>(static_cast<size_t>(c.max_slots) * classes);
   c.spare = take_scratch<double>(column_doubles(n));
   c.spare_done = take_scratch<unsigned char>(classes);
 }
 
 void class_columns_close(class_columns& c) {
-  for (ptrdiff_t s = 0; s < c.used_slots; ++s) mxFree(c.slot[s]);
+  for (ptrdiff_t s = 0; s < c.slab_count; ++s) mxFree(c.slabs[s]);
   for (void* block : {static_cast<void*>(c.spare_done), static_cast<void*>(c.spare), static_cast<void*>(c.done),
-                      static_cast<void*>(c.slot), static_cast<void*>(c.next), static_cast<void*>(c.prev),
+                      static_cast<void*>(c.slabs), static_cast<void*>(c.next), static_cast<void*>(c.prev),
                       static_cast<void*>(c.owner), static_cast<void*>(c.slot_of), static_cast<void*>(c.position_of),
                       static_cast<void*>(c.order), static_cast<void*>(c.class_start)})
     mxFree(block);
@@ -111,7 +131,7 @@ const double* class_column(class_columns& c, ptrdiff_t e, ptrdiff_t a, ptrdiff_t
   } else {
     s = take_slot(c, e);
   }
-  double* column = s >= 0 ? c.slot[s] : c.spare;
+  double* column = s >= 0 ? slot_address(c, s) : c.spare;
   unsigned char* done = s >= 0 ? c.done + s * c.classes : c.spare_done;
   if (s < 0) std::memset(done, 0, static_cast<size_t>(c.classes));
   // Sparse columns come from one pass that forms the sums of every example

@@ -25,7 +25,8 @@ struct class_columns {
   ptrdiff_t* owner;        // the example of each slot
   ptrdiff_t *prev, *next;  // -1 ends the order
   ptrdiff_t oldest, newest;
-  double** slot;           // n values each
+  void** slabs;            // blocks of slab_slots slots (the last may hold fewer), n values a slot
+  ptrdiff_t slab_count, slab_slots;
   unsigned char* done;     // per slot and class: its values are there
   ptrdiff_t used_slots, max_slots;
   double* spare;           // the column when no slot can be had

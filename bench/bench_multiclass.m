@@ -14,7 +14,10 @@ function bench_multiclass()
 %   probabilities.  Also the handwritten digits of scikit-learn (8 x 8 pixels
 %   scaled to [0, 1]; the first 1200 for training, the other 597 to
 %   classify; rbf sigma 2), and SVC.fit's time (best of three, cache 256 MB)
-%   for training without probabilities, with the ratio to the faster peer.
+%   for training without probabilities, with the ratio to the faster peer;
+%   and the first 3000 Fashion-MNIST training images where Debian's
+%   dataset-fashion-mnist is installed (pixels scaled to [0, 1], 2000 for
+%   training and 1000 to classify, rbf sigma 8).
   here = fileparts(mfilename('fullpath'));
   addpath(here);
   root = fileparts(here);
@@ -25,6 +28,10 @@ function bench_multiclass()
   [Xd, Ld] = digits();
   if ~isempty(Xd)
     sets{end + 1} = {'digits 64 x 1200, 10 classes', Xd(:, 1:1200), Ld(1:1200), Xd(:, 1201:end), 2};
+  end
+  [Xf, Lf] = fashion(3000);
+  if ~isempty(Xf)
+    sets{end + 1} = {'fashion 784 x 2000, 10 classes', Xf(:, 1:2000), Lf(1:2000), Xf(:, 2001:end), 8};
   end
   for spread = [1 0.5]
     randn('seed', 23); rand('seed', 23);
@@ -94,6 +101,31 @@ function [X, L] = digits()
     L = raw(:, 65)';
     unlink(file);
   end
+end
+
+function [X, L] = fashion(n)
+  % The first n training images of Fashion-MNIST (Debian's dataset-fashion-mnist)
+  % as 784 x n values in [0, 1] and their labels 0..9; empty without it.
+  X = [];
+  L = [];
+  folder = '/usr/share/datasets/fashion-mnist';
+  if ~exist(fullfile(folder, 'train-images-idx3-ubyte.gz'), 'file')
+    return;
+  end
+  tmp = tempname();
+  mkdir(tmp);
+  f = gunzip(fullfile(folder, 'train-images-idx3-ubyte.gz'), tmp);
+  fid = fopen(f{1}, 'r', 'b');
+  fread(fid, 4, 'int32');   % magic number and sizes
+  X = fread(fid, [784 n], 'uint8=>double') / 255;
+  fclose(fid);
+  f = gunzip(fullfile(folder, 'train-labels-idx1-ubyte.gz'), tmp);
+  fid = fopen(f{1}, 'r', 'b');
+  fread(fid, 2, 'int32');
+  L = fread(fid, n, 'uint8=>double')';
+  fclose(fid);
+  confirm_recursive_rmdir(false, 'local');
+  rmdir(tmp, 's');
 end
 
 function t = best_of_three(run, nout)

@@ -64,9 +64,10 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %             than 5 s, from the time so far and the pairs' sizes (squared).
 %             They read "kmtrain: 12 of 45 pairs done, about 40 s left" and
 %             "kmtrain: 45 of 45 pairs done in 52 s".  Classification only.
-%             dualtrain's pairs train in one pairtrain call, which reports
-%             nothing on the way: only with true do they train one call a
-%             pair (the same model, more kernel values) and report.
+%             dualtrain's pairs of up to 2048 examples, and all of them with
+%             'probability', train in one pairtrain call, which reports
+%             nothing on the way; with true they train one call a pair (the
+%             same model, more kernel values) and report.
 %     'epsilon', e  regression: errors up to e cost nothing (default 0.1,
 %             finite, >= 0), in the units of the targets.
 %     'nu', v  novelty: in (0, 1] (default 0.5); at most a fraction v of the
@@ -120,7 +121,8 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %   b), ker, arg, C, eps, tol) over the examples i of classes a and b, with
 %   the bound of each example taken from C (per class or per example); with
 %   seqtrain, multipliers of at most 1e-9 count as 0, as its nsv counts them.
-%   The dualtrain machines of all pairs come from one pairtrain call, which
+%   For up to 2048 examples, and with 'probability', the dualtrain machines
+%   of all pairs (and of their folds) come from one pairtrain call, which
 %   computes each kernel column once for all the pairs that use it and gives
 %   every pair's dualtrain result to the bit.
 %   dualtrain's result depends only on its arguments; every seqtrain call
@@ -370,9 +372,11 @@ function model = train_classes(X, classes, y, ker, arg, C, tolerances, opt)
   pairs = [first, second];
   P = size(pairs, 1);
   sigmoid = zeros(P, 2);
-  if strcmp(opt.solver, 'dualtrain') && ~(islogical(opt.verbose) && opt.verbose)
-    % All pairs in one call over one store of kernel columns; each machine is
-    % the pair's own dualtrain machine to the bit.
+  % All pairs in one call over one store of kernel columns, each machine the
+  % pair's own dualtrain machine to the bit.  It pays where the store stays
+  % small (up to 2048 examples) or the folds of the probabilities reuse its
+  % columns; larger problems train faster pair by pair, with progress lines.
+  if strcmp(opt.solver, 'dualtrain') && ~(islogical(opt.verbose) && opt.verbose) && (opt.probability || n <= 2048)
     if numel(C) == m
       C = C(y);
     end

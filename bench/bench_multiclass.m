@@ -11,7 +11,13 @@ function bench_multiclass()
 %   times are those of their processes, with start and reading of the data
 %   files; ours those of the calls in this session.  Also printed: the share of
 %   labels both predict alike and the mean absolute difference of the
-%   probabilities.
+%   probabilities.  Also the handwritten digits of scikit-learn (8 x 8 pixels
+%   scaled to [0, 1]; the first 1200 for training, the other 597 to
+%   classify; rbf sigma 2), and SVC.fit's time (best of three, cache 256 MB)
+%   for training without probabilities, with the ratio to the faster peer;
+%   and the first 3000 Fashion-MNIST training images where Debian's
+%   dataset-fashion-mnist is installed (pixels scaled to [0, 1], 2000 for
+%   training and 1000 to classify, rbf sigma 8).
   here = fileparts(mfilename('fullpath'));
   addpath(here);
   root = fileparts(here);
@@ -19,6 +25,14 @@ function bench_multiclass()
   X = raw(:, 1:end-1)';
   X = (X - mean(X, 2)) ./ std(X, 0, 2);
   sets = {{'wine 13 x 178, 3 classes', X, raw(:, end)', X, 2}};
+  [Xd, Ld] = digits();
+  if ~isempty(Xd)
+    sets{end + 1} = {'digits 64 x 1200, 10 classes', Xd(:, 1:1200), Ld(1:1200), Xd(:, 1201:end), 2};
+  end
+  [Xf, Lf] = fashion(3000);
+  if ~isempty(Xf)
+    sets{end + 1} = {'fashion 784 x 2000, 10 classes', Xf(:, 1:2000), Lf(1:2000), Xf(:, 2001:end), 8};
+  end
   for spread = [1 0.5]
     randn('seed', 23); rand('seed', 23);
     centres = spread * randn(20, 10);
@@ -31,7 +45,7 @@ function bench_multiclass()
   file = [tempname() '.model'];
 
   printf('kmtrain/kmpredict (rbf, C = %g, eps = tol = %g) against svm-train/svm-predict; ratio = ours / peer\n', C, tol);
-  printf('  %-30s %5s %8s %9s %6s %9s %8s %6s %7s %7s\n', 'data', 'prob', 'kmtrain', 'svm-train', 'ratio', ...
+  printf('  %-30s %5s %8s %9s %8s %6s %9s %8s %6s %7s %7s\n', 'data', 'prob', 'kmtrain', 'svm-train', 'SVC', 'ratio', ...
          'kmpredict', 'svm-pred', 'ratio', 'agree', 'mean|dp|');
   for s = 1:numel(sets)
     [name, X, L, Xt, sigma] = sets{s}{:};
@@ -53,6 +67,10 @@ function bench_multiclass()
         [pred, prob, t] = svm_libsvm_predict(file, Xt, probability);
         t_libpred = min(t_libpred, t);
       end
+      t_svc = NaN;
+      if ~probability
+        t_svc = peer_seconds('svc', [rows(X); columns(X); X(:); L(:)], sigma, C, tol, 256);
+      end
       dp = NaN;
       if probability
         dp = mean(abs(outs{3}(:) - prob(:)));
@@ -60,11 +78,54 @@ function bench_multiclass()
         [~, best] = max(outs{3}, [], 1);
         outs{1} = model.labels(best)';
       end
-      printf('  %-30s %5s %8.3f %9.3f %6.2f %9.3f %8.3f %6.2f %6.1f%% %7.4f\n', name, {'no', 'yes'}{1 + probability}, ...
-             t_train, t_lib, t_train / t_lib, t_pred, t_libpred, t_pred / t_libpred, 100 * mean(outs{1} == pred), dp);
+      printf('  %-30s %5s %8.3f %9.3f %8.3f %6.2f %9.3f %8.3f %6.2f %6.1f%% %7.4f\n', name, ...
+             {'no', 'yes'}{1 + probability}, t_train, t_lib, t_svc, t_train / min(t_lib, t_svc), t_pred, t_libpred, ...
+             t_pred / t_libpred, 100 * mean(outs{1} == pred), dp);
     end
   end
   unlink(file);
+end
+
+function [X, L] = digits()
+  % scikit-learn's handwritten digits (1797 images of 8 x 8 pixels, 0..16)
+  % as 64 x 1797 values in [0, 1] and their labels 0..9; empty without it.
+  file = [tempname() '.csv'];
+  [status, ~] = system(sprintf(['/usr/bin/python3 -c "import numpy as np; from sklearn.datasets import load_digits; ' ...
+                                'd = load_digits(); np.savetxt(''%s'', np.column_stack([d.data / 16, d.target]), ' ...
+                                'delimiter='','')" 2>/dev/null'], file));
+  X = [];
+  L = [];
+  if status == 0
+    raw = dlmread(file, ',');
+    X = raw(:, 1:64)';
+    L = raw(:, 65)';
+    unlink(file);
+  end
+end
+
+function [X, L] = fashion(n)
+  % The first n training images of Fashion-MNIST (Debian's dataset-fashion-mnist)
+  % as 784 x n values in [0, 1] and their labels 0..9; empty without it.
+  X = [];
+  L = [];
+  folder = '/usr/share/datasets/fashion-mnist';
+  if ~exist(fullfile(folder, 'train-images-idx3-ubyte.gz'), 'file')
+    return;
+  end
+  tmp = tempname();
+  mkdir(tmp);
+  f = gunzip(fullfile(folder, 'train-images-idx3-ubyte.gz'), tmp);
+  fid = fopen(f{1}, 'r', 'b');
+  fread(fid, 4, 'int32');   % magic number and sizes
+  X = fread(fid, [784 n], 'uint8=>double') / 255;
+  fclose(fid);
+  f = gunzip(fullfile(folder, 'train-labels-idx1-ubyte.gz'), tmp);
+  fid = fopen(f{1}, 'r', 'b');
+  fread(fid, 2, 'int32');
+  L = fread(fid, n, 'uint8=>double')';
+  fclose(fid);
+  confirm_recursive_rmdir(false, 'local');
+  rmdir(tmp, 's');
 end
 
 function t = best_of_three(run, nout)

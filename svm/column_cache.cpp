@@ -84,6 +84,10 @@ void compute_sparse_column(column_cache& c, ptrdiff_t e, ptrdiff_t from, ptrdiff
 
 void compute_column(column_cache& c, ptrdiff_t e, ptrdiff_t from, ptrdiff_t to, double* out) {
   if (to <= from) return;
+  if (c.source.fill) {
+    c.values_computed += c.source.fill(c.source.data, c.example_at, e, from, to, out);
+    return;
+  }
   if (has_sparse(c.kernel)) {
     compute_sparse_column(c, e, from, to, out);
     return;
@@ -298,6 +302,13 @@ const double* cached_column(column_cache& c, ptrdiff_t e, ptrdiff_t count, int w
   link_newest(c, e);
   compute_column(c, e, 0, count, col);
   return col;
+}
+
+void column_values(column_cache& c, ptrdiff_t e, ptrdiff_t from, ptrdiff_t to, double* out) {
+  const column_source own = c.source;
+  c.source = column_source{};
+  compute_column(c, e, from, to, out);
+  c.source = own;
 }
 
 // Sparse data: each point against the listed examples, through an index of

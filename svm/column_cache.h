@@ -13,8 +13,18 @@
 #include "kernel_fun.h"
 #include "kernel_sparse.h"
 
+// Where a cache's columns come from when another store holds them: fill
+// writes K(x_e, x_m(t)) for from <= t < to into out (example_at: m by
+// position) and returns how many of them it had to compute.  Null: the cache
+// computes them itself.
+struct column_source {
+  double (*fill)(void* data, const ptrdiff_t* example_at, ptrdiff_t e, ptrdiff_t from, ptrdiff_t to, double* out);
+  void* data;
+};
+
 struct column_cache {
   kernel_spec kernel;      // a = b = the examples
+  column_source source;
   ptrdiff_t positions;          // variables
   ptrdiff_t* example_at;        // example of each position (the solver's array, swapped here)
   double* packed;          // full data: the examples of the positions in lane blocks
@@ -65,6 +75,11 @@ void column_cache_close(column_cache& c);
 // valid until the next request with the same `which` or a later swap; the cache
 // never gives away the slots of the two last requests.
 const double* cached_column(column_cache& c, ptrdiff_t e, ptrdiff_t count, int which);
+
+// K(x_e, x_m(t)) for from <= t < to into out (indexed by position), computed
+// here whatever the source, and not kept.  Values of positions before `from`
+// in its lane block may be written too (their own values).
+void column_values(column_cache& c, ptrdiff_t e, ptrdiff_t from, ptrdiff_t to, double* out);
 
 // out[q] = the sum over j < count, in this order, of coef[j] K(x_ex[j],
 // x_points[q]) for q < count_points (out holds them rounded up to whole lane

@@ -300,33 +300,19 @@ void extremes(const state& s, double* up_max, double* down_max) {
 
 long long dual_iteration_limit(ptrdiff_t n) { return 100LL * n > 10000000 ? 100LL * n : 10000000; }
 
-dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
+namespace {
+
+// What the state holds: about twenty values per variable and ten per example.
+double state_bytes(ptrdiff_t n, ptrdiff_t examples) { return 168.0 * n + 80.0 * examples; }
+
+// The state of the problem at the start a, all variables active.
+void open_state(state& s, const dual_problem& problem, const double* a) {
   const ptrdiff_t n = problem.n;
-  // What the call holds besides the cached columns: about twenty values per
-  // variable and ten per example, and the cache's own scratch.  The columns
-  // take at most half of what is left.
-  const double scratch = 168.0 * n + 80.0 * problem.examples +
-                         column_cache_scratch_bytes(problem.kernel, problem.examples, n);
-  require_room(scratch);
-  const double room = available_bytes() - scratch;
-  const double cache_bytes = problem.cache_bytes < room / 2 ? problem.cache_bytes : room > 0 ? room / 2 : 0;
-  dual_result r{};
-  state s{};
+  s = state{};
   s.n = s.active = n;
-  s.a = take_scratch<double>(n);
-  s.G = take_scratch<double>(n);
-  s.y = take_scratch<double>(n);
-  s.C = take_scratch<double>(n);
-  s.p = take_scratch<double>(n);
-  s.QD = take_scratch<double>(n);
-  s.up_bar = take_scratch<double>(n);
-  s.down_bar = take_scratch<double>(n);
-  s.var_at = take_scratch<ptrdiff_t>(n);
-  s.example_at = take_scratch<ptrdiff_t>(n);
-  s.sv_example = take_scratch<ptrdiff_t>(n);
-  s.sv_coef = take_scratch<double>(n);
+  for (double** v : {&s.a, &s.G, &s.y, &s.C, &s.p, &s.QD, &s.up_bar, &s.down_bar, &s.sv_coef}) *v = take_scratch<double>(n);
+  for (ptrdiff_t** v : {&s.var_at, &s.example_at, &s.sv_example, &s.point_example}) *v = take_scratch<ptrdiff_t>(n);
   s.sums = take_scratch<double>(lane_blocks(n) * lanes);
-  s.point_example = take_scratch<ptrdiff_t>(n);
   s.sv_of = take_scratch<ptrdiff_t>(problem.examples);
   s.point_of = take_scratch<ptrdiff_t>(problem.examples);
   for (ptrdiff_t e = 0; e < problem.examples; ++e) s.sv_of[e] = s.point_of[e] = -1;
@@ -345,112 +331,86 @@ dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
   }
   auto* diagonal = take_scratch<double>(problem.examples);
   fill_diagonal(problem.kernel, diagonal, problem.examples);
-  r.kernel_values += problem.examples;
   for (ptrdiff_t t = 0; t < n; ++t) s.QD[t] = diagonal[s.example_at[t]];
   mxFree(diagonal);
+}
 
-  column_cache cache;
-  column_cache_open(cache, problem.kernel, problem.examples, n, s.example_at, cache_bytes);
-  gradient_from_scratch(s, cache, 0);
+void close_state(state& s) {
+  for (void* block : {static_cast<void*>(s.piece_max), static_cast<void*>(s.piece_best2),
+                      static_cast<void*>(s.piece_best), static_cast<void*>(s.point_of), static_cast<void*>(s.sv_of),
+                      static_cast<void*>(s.sums), static_cast<void*>(s.point_example), static_cast<void*>(s.sv_example),
+                      static_cast<void*>(s.example_at), static_cast<void*>(s.var_at), static_cast<void*>(s.sv_coef),
+                      static_cast<void*>(s.down_bar), static_cast<void*>(s.up_bar), static_cast<void*>(s.QD),
+                      static_cast<void*>(s.p), static_cast<void*>(s.C), static_cast<void*>(s.y), static_cast<void*>(s.G),
+                      static_cast<void*>(s.a)})
+    mxFree(block);
+  s = state{};
+}
 
-  const long long limit = dual_iteration_limit(n);
-  // Shrinking every thousand iterations, the first time after a hundred: the
-  // columns of the first iterations are full length, and fresh memory costs
-  // far more here than the kernel values written to it.
-  const ptrdiff_t shrink_every = n < 1000 ? n : 1000;
-  ptrdiff_t counter = n < 100 ? n : 100;
-  bool unshrunk = false;
-  best i = update_and_choose(s, nullptr, nullptr, 0, 0);
-  for (;;) {
-    double down_max = -HUGE_VAL;
-    best j{HUGE_VAL, -1};
-    const double* ki = nullptr;
-    if (i.at >= 0) {
-      ki = cached_column(cache, s.example_at[i.at], s.active, 0);
-      j = choose_partner(s, ki, i.at, &down_max);
-    }
-    r.gap = i.at >= 0 ? i.value + down_max : -HUGE_VAL;
-    if (j.at < 0 || r.gap <= problem.tol) {
-      if (s.active == n) break;
-      // Optimal on the active variables: all of them again, and on if that
-      // is not optimal, shrinking after the next step.
-      gradient_from_scratch(s, cache, s.active);
-      s.active = n;
-      column_cache_reshape(cache, n);
-      counter = 1;
-      i = update_and_choose(s, nullptr, nullptr, 0, 0);
-      continue;
-    }
-    if (r.iterations >= limit) {
-      r.capped = true;
-      mexPrintf("Training stopped after %lld iterations without meeting tol.\n", r.iterations);
-      break;
-    }
-    if (r.iterations % 16 == 0) check_interrupt();
-    ++r.iterations;
-    if (problem.verb > 0 && r.iterations % problem.verb == 0)
-      mexPrintf("iteration %lld: gap %.6g, %lld of %lld variables active\n", r.iterations, r.gap, static_cast<long long>(s.active),
-                static_cast<long long>(n));
+// The step on the pair (pi, pj) along a_i += y_i d, a_j -= y_j d, which keeps
+// y'a, clipped to both boxes; ki is i's column.  Gives the changes di = y_i
+// da_i and dj = y_j da_j, or false when the step moves neither multiplier.
+bool take_step(state& s, const double* ki, ptrdiff_t pi, ptrdiff_t pj, double* di, double* dj) {
+  const double b = -(s.y[pi] * s.G[pi]) + s.y[pj] * s.G[pj];
+  double quad = s.QD[pi] + s.QD[pj] - 2 * ki[pj];
+  if (!(quad > 0)) quad = 1e-12;
+  const double room_i = s.y[pi] > 0 ? s.C[pi] - s.a[pi] : s.a[pi];
+  const double room_j = s.y[pj] > 0 ? s.a[pj] : s.C[pj] - s.a[pj];
+  double d = b / quad;
+  if (d > room_i) d = room_i;
+  if (d > room_j) d = room_j;
+  double ai = s.a[pi] + s.y[pi] * d, aj = s.a[pj] - s.y[pj] * d;
+  // A step to a bound lands on it exactly.
+  if (d == room_i) ai = s.y[pi] > 0 ? s.C[pi] : 0;
+  if (d == room_j) aj = s.y[pj] > 0 ? 0 : s.C[pj];
+  // A step that moves nothing (kernel values too large for the step, or a
+  // step below the multipliers' last bit) would be taken again forever.
+  if (ai == s.a[pi] && aj == s.a[pj]) return false;
+  *di = s.y[pi] * (ai - s.a[pi]);
+  *dj = s.y[pj] * (aj - s.a[pj]);
+  s.a[pi] = ai;
+  s.a[pj] = aj;
+  set_movable(s, pi);
+  set_movable(s, pj);
+  return true;
+}
 
-    // The step along a_i += y_i d, a_j -= y_j d, which keeps y'a.
-    const ptrdiff_t pi = i.at, pj = j.at;
-    const double* kj = cached_column(cache, s.example_at[pj], s.active, 1);
-    const double b = -(s.y[pi] * s.G[pi]) + s.y[pj] * s.G[pj];
-    double quad = s.QD[pi] + s.QD[pj] - 2 * ki[pj];
-    if (!(quad > 0)) quad = 1e-12;
-    const double room_i = s.y[pi] > 0 ? s.C[pi] - s.a[pi] : s.a[pi];
-    const double room_j = s.y[pj] > 0 ? s.a[pj] : s.C[pj] - s.a[pj];
-    double d = b / quad;
-    if (d > room_i) d = room_i;
-    if (d > room_j) d = room_j;
-    double ai = s.a[pi] + s.y[pi] * d, aj = s.a[pj] - s.y[pj] * d;
-    // A step to a bound lands on it exactly.
-    if (d == room_i) ai = s.y[pi] > 0 ? s.C[pi] : 0;
-    if (d == room_j) aj = s.y[pj] > 0 ? 0 : s.C[pj];
-    // A step that moves nothing (kernel values too large for the step, or a
-    // step below the multipliers' last bit) would be taken again forever.
-    if (ai == s.a[pi] && aj == s.a[pj]) {
-      r.capped = true;
-      mexPrintf("Training stopped after %lld iterations without meeting tol: the step moves nothing.\n",
-                r.iterations);
-      break;
-    }
-    const double di = s.y[pi] * (ai - s.a[pi]), dj = s.y[pj] * (aj - s.a[pj]);
-    s.a[pi] = ai;
-    s.a[pj] = aj;
-    set_movable(s, pi);
-    set_movable(s, pj);
-    i = update_and_choose(s, ki, kj, di, dj);
+// Every variable active again, the gradient of those that were not made
+// anew (the caller reshapes the cache).
+void unshrink(state& s, column_cache& cache) {
+  gradient_from_scratch(s, cache, s.active);
+  s.active = s.n;
+}
 
-    if (--counter == 0) {
-      counter = shrink_every;
-      double up_most, down_most;
-      extremes(s, &up_most, &down_most);
-      // Close to the end, every variable comes back once with its gradient
-      // made anew, so that no variable shrunk early stays wrongly at its bound.
-      if (!unshrunk && up_most + down_most <= 10 * problem.tol) {
-        unshrunk = true;
-        gradient_from_scratch(s, cache, s.active);
-        s.active = n;
-        extremes(s, &up_most, &down_most);
-      }
-      for (ptrdiff_t t = 0; t < s.active; ++t) {
-        if (!shrinkable(s, t, up_most, down_most)) continue;
-        for (--s.active; s.active > t; --s.active)
-          if (!shrinkable(s, s.active, up_most, down_most)) {
-            swap_positions(s, cache, t, s.active);
-            break;
-          }
-      }
-      column_cache_reshape(cache, s.active);
-      i = update_and_choose(s, nullptr, nullptr, 0, 0);
-    }
+// Moves the variables that cannot be chosen behind the active ones.  Close to
+// the end (the gap within 10 tol), every variable comes back once with its
+// gradient made anew first, so that none shrunk early stays wrongly at its
+// bound.
+void shrink(state& s, column_cache& cache, double tol, bool* unshrunk) {
+  double up_most, down_most;
+  extremes(s, &up_most, &down_most);
+  if (!*unshrunk && up_most + down_most <= 10 * tol) {
+    *unshrunk = true;
+    unshrink(s, cache);
+    extremes(s, &up_most, &down_most);
   }
+  for (ptrdiff_t t = 0; t < s.active; ++t) {
+    if (!shrinkable(s, t, up_most, down_most)) continue;
+    for (--s.active; s.active > t; --s.active)
+      if (!shrinkable(s, s.active, up_most, down_most)) {
+        swap_positions(s, cache, t, s.active);
+        break;
+      }
+  }
+  column_cache_reshape(cache, s.active);
+}
 
-  // The solution by variable, and what it is worth.
+// rho: the mean of y_t G_t over the free variables, or the middle of the
+// interval the bounded ones leave; the objective; a and G by variable.
+void finish(const state& s, double* a, double* G, dual_result& r) {
   double free_sum = 0, upper = HUGE_VAL, lower = -HUGE_VAL;
   ptrdiff_t free_count = 0;
-  for (ptrdiff_t t = 0; t < n; ++t) {
+  for (ptrdiff_t t = 0; t < s.n; ++t) {
     const ptrdiff_t v = s.var_at[t];
     a[v] = s.a[t];
     G[v] = s.G[t];
@@ -472,18 +432,90 @@ dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
     r.rho = (upper + lower) / 2;
   else
     r.rho = std::isfinite(upper) ? upper : std::isfinite(lower) ? lower : 0;
+}
+
+}  // namespace
+
+dual_result solve_dual(const dual_problem& problem, double* a, double* G) {
+  const ptrdiff_t n = problem.n;
+  // The state and the cache's own scratch first; the columns take at most
+  // half of what is left.  (A caller whose columns come from elsewhere asks
+  // for no cache: no need to ask the system.)
+  const double scratch = state_bytes(n, problem.examples) + column_cache_scratch_bytes(problem.kernel, problem.examples, n);
+  require_room(scratch);
+  const double room = problem.cache_bytes > 0 ? available_bytes() - scratch : 0;
+  const double cache_bytes = problem.cache_bytes < room / 2 ? problem.cache_bytes : room > 0 ? room / 2 : 0;
+  dual_result r{};
+  state s;
+  open_state(s, problem, a);
+  r.kernel_values += problem.examples;  // the diagonal
+  column_cache cache;
+  column_cache_open(cache, problem.kernel, problem.examples, n, s.example_at, cache_bytes);
+  cache.source = problem.source;
+  gradient_from_scratch(s, cache, 0);
+
+  const long long limit = dual_iteration_limit(n);
+  // Shrinking every thousand iterations, the first time after a hundred: the
+  // columns of the first iterations are full length, and fresh memory costs
+  // far more here than the kernel values written to it.
+  const ptrdiff_t shrink_every = n < 1000 ? n : 1000;
+  ptrdiff_t counter = n < 100 ? n : 100;
+  bool unshrunk = false;
+  best i = update_and_choose(s, nullptr, nullptr, 0, 0);
+  for (;;) {
+    // Select the pair: i the most violating, j its partner by second-order gain.
+    double down_max = -HUGE_VAL;
+    best j{HUGE_VAL, -1};
+    const double* ki = nullptr;
+    if (i.at >= 0) {
+      ki = cached_column(cache, s.example_at[i.at], s.active, 0);
+      j = choose_partner(s, ki, i.at, &down_max);
+    }
+    r.gap = i.at >= 0 ? i.value + down_max : -HUGE_VAL;
+    if (j.at < 0 || r.gap <= problem.tol) {
+      if (s.active == n) break;
+      // Optimal on the active variables: all of them again, and on if that
+      // is not optimal, shrinking after the next step.
+      unshrink(s, cache);
+      column_cache_reshape(cache, n);
+      counter = 1;
+      i = update_and_choose(s, nullptr, nullptr, 0, 0);
+      continue;
+    }
+    if (r.iterations >= limit) {
+      r.outcome = dual_outcome::capped;
+      mexPrintf("Training stopped after %lld iterations without meeting tol.\n", r.iterations);
+      break;
+    }
+    if (r.iterations % 16 == 0) check_interrupt();
+    ++r.iterations;
+    if (problem.verb > 0 && r.iterations % problem.verb == 0)
+      mexPrintf("iteration %lld: gap %.6g, %lld of %lld variables active\n", r.iterations, r.gap, static_cast<long long>(s.active),
+                static_cast<long long>(n));
+
+    // Take the step, then choose the next i while the gradient is updated.
+    const double* kj = cached_column(cache, s.example_at[j.at], s.active, 1);
+    double di, dj;
+    if (!take_step(s, ki, i.at, j.at, &di, &dj)) {
+      r.outcome = dual_outcome::no_progress;
+      mexPrintf("Training stopped after %lld iterations without meeting tol: the step moves nothing.\n", r.iterations);
+      break;
+    }
+    i = update_and_choose(s, ki, kj, di, dj);
+
+    if (--counter == 0) {
+      counter = shrink_every;
+      shrink(s, cache, problem.tol, &unshrunk);
+      i = update_and_choose(s, nullptr, nullptr, 0, 0);
+    }
+  }
+
+  finish(s, a, G, r);
   r.kernel_values += cache.values_computed;
   r.column_requests = cache.requests;
   r.column_hits = cache.hits;
   r.peak_cache_bytes = cache.peak_bytes;
   column_cache_close(cache);
-  for (void* block : {static_cast<void*>(s.piece_max), static_cast<void*>(s.piece_best2),
-                      static_cast<void*>(s.piece_best), static_cast<void*>(s.point_of), static_cast<void*>(s.sv_of),
-                      static_cast<void*>(s.point_example), static_cast<void*>(s.sums), static_cast<void*>(s.sv_coef),
-                      static_cast<void*>(s.sv_example), static_cast<void*>(s.example_at), static_cast<void*>(s.var_at),
-                      static_cast<void*>(s.down_bar), static_cast<void*>(s.up_bar), static_cast<void*>(s.QD), static_cast<void*>(s.p),
-                      static_cast<void*>(s.C), static_cast<void*>(s.y), static_cast<void*>(s.G),
-                      static_cast<void*>(s.a)})
-    mxFree(block);
+  close_state(s);
   return r;
 }

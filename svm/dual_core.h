@@ -15,6 +15,7 @@
 
 #include <cstddef>
 
+#include "column_cache.h"
 #include "kernel_fun.h"
 
 struct dual_problem {
@@ -28,14 +29,19 @@ struct dual_problem {
   double tol;
   double cache_bytes;    // the kernel column cache's limit
   ptrdiff_t verb = 0;         // > 0: a progress line every verb iterations
+  column_source source{};     // where columns come from when another store holds them
 };
+
+// How a run ended: the gap within tol; the iteration limit reached; or a step
+// that would move nothing.  (Ctrl-C ends the call itself.)
+enum class dual_outcome { converged, capped, no_progress };
 
 struct dual_result {
   double rho;            // the equality's multiplier: y_t G_t of every free variable
   double gap;            // the maximal violating pair's gap at the end
   double objective;      // 1/2 a'Qa + p'a
   long long iterations;  // pairs stepped on
-  bool capped;           // the iteration limit ended the run, or a step that moved nothing
+  dual_outcome outcome;
   double kernel_values;  // computed, wherever they went
   double column_requests, column_hits, peak_cache_bytes;
 };

@@ -50,21 +50,13 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const dual_problem problem{kernel, n, n, example, y, p, call.C, call.tol, column_cache_limit(), verb};
   const dual_result r = solve_dual(problem, a, G);
 
-  // Everything else comes from the gradient: sum_s a_s y_s K(x_s, x_t) = y_t (G_t + 1).
   const double bias = -r.rho;
-  ptrdiff_t nsv = 0, errors = 0;
-  double aQa = 0;
-  for (ptrdiff_t t = 0; t < n; ++t) {
-    nsv += a[t] > 0;
-    const double f = y[t] * (G[t] + 1) + bias;
-    errors += y[t] > 0 ? f < 0 : f >= 0;
-    aQa += a[t] * (G[t] + 1);
-  }
+  const two_class_figures f = figures_of(n, a, y, G, bias);
   if (nlhs >= 2) plhs[1] = scalar_result(bias);
-  if (nlhs >= 3) plhs[2] = scalar_result(static_cast<double>(nsv));
+  if (nlhs >= 3) plhs[2] = scalar_result(static_cast<double>(f.nsv));
   if (nlhs >= 4) plhs[3] = scalar_result(r.kernel_values);
-  if (nlhs >= 5) plhs[4] = scalar_result(static_cast<double>(errors) / n);
-  if (nlhs >= 6) plhs[5] = scalar_result(aQa == 0 ? mxGetInf() : 1 / std::sqrt(aQa));
+  if (nlhs >= 5) plhs[4] = scalar_result(static_cast<double>(f.errors) / n);
+  if (nlhs >= 6) plhs[5] = scalar_result(f.aQa == 0 ? mxGetInf() : 1 / std::sqrt(f.aQa));
   if (nlhs >= 7) plhs[6] = dual_statistics(r);
   mxFree(G);
   mxFree(call.C);

@@ -28,6 +28,17 @@ void require_useful_kernel(const kernel_spec& k);
 // A finite real scalar; the call ends with MSG otherwise.
 double read_finite_scalar(const mxArray* a, const char* msg);
 
+// What a two-class machine's solution says, from its gradient G = Qa - e
+// (sum_s a_s y_s K(x_s, x_t) = y_t (G_t + 1)): support vectors, training
+// errors (class +1 where f >= 0) and a'Qa.
+struct two_class_figures {
+  ptrdiff_t nsv, errors;
+  double aQa;
+};
+two_class_figures figures_of(ptrdiff_t n, const double* a, const double* y, const double* G, double bias);
+
 // The struct of a run's figures: iterations, gap, objective, kernel_values,
-// column_requests, column_hits, cache_peak_mb and capped.
-mxArray* dual_statistics(const dual_result& r);
+// column_requests, column_hits, cache_peak_mb and capped; for `count` runs a
+// count x 1 struct array.
+mxArray* dual_statistics(const dual_result* runs, ptrdiff_t count);
+inline mxArray* dual_statistics(const dual_result& r) { return dual_statistics(&r, 1); }

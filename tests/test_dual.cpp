@@ -1,7 +1,8 @@
 // The dual solver and its kernel column cache, run directly: solve_dual's
 // answers meet the optimality conditions and the optimum of an independent
 // solver; whatever the swaps, reshapes and budget, every column the cache
-// serves has the bits of pair_kernel.
+// serves has the bits of pair_kernel, and so has every column of the store
+// the class pairs share.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "class_columns.h"
 #include "column_cache.h"
 #include "dual_core.h"
 #include "host.h"
@@ -211,6 +213,51 @@ std::vector<written_problem> problem_table() {
 // the equality, G the gradient at it, the maximal violating pair's gap within
 // tol, rho the free variables' y_t G_t, the objective as reported, and equal to
 // an independent solver's optimum.
+TEST(ClassColumns, ServeThePairKernelsBitsAndComputeEachClassOnce) {
+  const ptrdiff_t d = 4, n = 60, classes = 4;
+  std::mt19937 random(9);
+  std::normal_distribution<double> normal;
+  std::vector<double> X(d * n);
+  for (double& v : X) v = normal(random);
+  std::vector<ptrdiff_t> class_of(n);
+  for (ptrdiff_t e = 0; e < n; ++e) class_of[e] = (e * 5 + e / 7) % classes;
+  const double width = 1.3;
+  const kernel_spec k{kernel_type::rbf, &width, X.data(), X.data(), d};
+  // Budgets: none (every request computed afresh), two columns (evictions), all.
+  for (double budget : {0.0, 2 * 64 * 8.0, 1e7}) {
+    SCOPED_TRACE(budget);
+    host::Scope scope;
+    class_columns c;
+    class_columns_open(c, k, n, class_of.data(), classes, budget);
+    std::vector<char> seen(n * classes);
+    double computed = 0, fresh = 0;
+    for (int r = 0; r < 300; ++r) {
+      const ptrdiff_t e = random() % n, a = random() % classes, b = (a + 1 + random() % (classes - 1)) % classes;
+      const double* col = class_column(c, e, a, b, &computed);
+      for (ptrdiff_t t = 0; t < n; ++t) {
+        const ptrdiff_t x = c.order[t];
+        ASSERT_EQ(c.position_of[x], t);
+        if (class_of[x] != a && class_of[x] != b) continue;
+        const double want = pair_kernel(k, e, x);
+        ASSERT_EQ(std::memcmp(&col[t], &want, sizeof want), 0) << "request " << r << " example " << x;
+      }
+      for (const ptrdiff_t q : {a, b})
+        if (!seen[e * classes + q]) {
+          seen[e * classes + q] = 1;
+          fresh += static_cast<double>(c.class_start[q + 1] - c.class_start[q]);
+        }
+    }
+    // A store that keeps every column computes each class of a column once.
+    if (budget > 1e6) {
+      EXPECT_EQ(computed, fresh);
+    } else if (budget == 0) {
+      EXPECT_GT(computed, fresh);
+    }
+    class_columns_close(c);
+    EXPECT_EQ(scope.blocks_left(), 0u);
+  }
+}
+
 TEST(SolveDual, AnswersMeetTheOptimalityConditions) {
   for (const written_problem& w : problem_table()) {
     SCOPED_TRACE(w.name + std::string(w.type == kernel_type::rbf ? " rbf" : " linear"));
@@ -229,7 +276,7 @@ TEST(SolveDual, AnswersMeetTheOptimalityConditions) {
         for (ptrdiff_t s = 0; s < n; ++s) G[t] += Q[t * n + s] * a[s];
       }
       const dual_result r = solve_dual(problem, a.data(), G.data());
-      ASSERT_FALSE(r.capped);
+      ASSERT_EQ(r.outcome, dual_outcome::converged);
       double balance = 0, level = 0, up = -INFINITY, down = INFINITY;
       for (ptrdiff_t t = 0; t < n; ++t) {
         ASSERT_TRUE(a[t] >= 0 && a[t] <= w.C[t]) << t;

@@ -27,6 +27,7 @@ cases=(
   "lintrain|[a, b] = lintrain(X, I, 10, 0, 0)|[r, b] = lintrain([1 -1], [1 2], 10, 1e-3, 1e-3)|[0.5; 0.5]"
   "seqtrain|[a, b] = seqtrain(X, I, 'rbf', 0.05, 10, 0, 0)|[r, b] = seqtrain([1 -1], [1 2], 'linear', 0, 10)|[0.5; 0.5]"
   "dualtrain|[a, b] = dualtrain(X, I, 'rbf', 0.05, 10, 0, -1)|[r, b] = dualtrain([1 -1], [1 2], 'linear', 0, 10)|[0.5; 0.5]"
+  "pairtrain|[a, b] = pairtrain(X, I, 'rbf', 0.05, 10, 0, -1)|[r, b] = pairtrain([1 -1], [1 2], 'linear', 0, 10)|[0.5; 0.5]"
 )
 
 # wait_for PATTERN SECONDS [COUNT]: until the child's output has COUNT lines with PATTERN.

@@ -134,7 +134,8 @@ function [pred, dec, prob] = kmpredict(model, X, varargin)
     pred = 2 * (f >= 0) - 1;
     dec = f;
   else
-    pairs = nchoosek(1:m, 2);
+    [second, first] = find(tril(true(m), -1));   % the pairs (1,2), (1,3), ..., (m-1,m)
+    pairs = [first, second];
     winner = pairs(:, 1) .* (f >= 0) + pairs(:, 2) .* (f < 0);
     votes = zeros(m, n);
     for c = 1:m

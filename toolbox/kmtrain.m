@@ -77,6 +77,10 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %             than 5 s, from the time so far and the pairs' sizes (squared).
 %             They read "kmtrain: 12 of 45 pairs done, about 40 s left" and
 %             "kmtrain: 45 of 45 pairs done in 52 s".  Classification only.
+%             dualtrain's pairs of up to 2048 examples, and all of them with
+%             'probability', train in one pairtrain call, which reports
+%             nothing on the way; with true they train one call a pair (the
+%             same model, more kernel values) and report.
 %     'epsilon', e  regression: errors up to e cost nothing (default 0.1,
 %             finite, >= 0), in the units of the targets.
 %     'nu', v  novelty: in (0, 1] (default 0.5); at most a fraction v of the
@@ -130,6 +134,10 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %   b), ker, arg, C, eps, tol) over the examples i of classes a and b, with
 %   the bound of each example taken from C (per class or per example); with
 %   seqtrain, multipliers of at most 1e-9 count as 0, as its nsv counts them.
+%   For up to 2048 examples, and with 'probability', the dualtrain machines
+%   of all pairs (and of their folds) come from one pairtrain call, which
+%   computes each kernel column once for all the pairs that use it and gives
+%   every pair's dualtrain result to the bit.
 %   dualtrain's result depends only on its arguments; every seqtrain call
 %   runs with the environment variable SEQTRAIN_SEED set to the caller's value
 %   when it holds an integer, else to 1 (the caller's value is restored), so
@@ -216,7 +224,7 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %     model = kmtrain(randn(2, 300), [], 'rbf', 1, [], 'type', 'novelty', 'nu', 0.05);
 %     outlier = kmpredict(model, [0 4; 0 4]) == -1      % [false true]
 %
-%   See also KMPREDICT, DUALTRAIN, SEQTRAIN, REGTRAIN, NOVTRAIN, FEATMAP, KMGRID.
+%   See also KMPREDICT, DUALTRAIN, PAIRTRAIN, SEQTRAIN, REGTRAIN, NOVTRAIN, FEATMAP, KMGRID.
 
   if nargin < 5
     error(['kmtrain: usage: model = kmtrain(X, labels, ker, arg, C [, eps, tol] [, ''probability'', true] ' ...
@@ -359,8 +367,11 @@ function model = train_classes(X, classes, y, ker, arg, C, tolerances, opt)
           m, n);
   end
   C = double(C(:));
-  class_sizes = accumarray(y, 1, [m 1]);
-  weights = class_weights(opt.classweights, class_sizes);
+  if ~isempty(opt.classweights)
+    weights = class_weights(opt.classweights, accumarray(y, 1, [m 1]));
+  else
+    weights = ones(m, 1);
+  end
   if any(weights ~= 1)
     if numel(C) == n && n ~= m   % m values are per class, also when m = n
       C = C .* weights(y);
@@ -369,14 +380,65 @@ function model = train_classes(X, classes, y, ker, arg, C, tolerances, opt)
     end
   end
 
-  caller_seed = getenv('SEQTRAIN_SEED');
-  restore = onCleanup(@() kmseed_restore(caller_seed));
-  if isempty(regexp(caller_seed, '^\s*[-+]?\d+$', 'once'))
-    setenv('SEQTRAIN_SEED', '1');
-  end
-
-  pairs = nchoosek(1:m, 2);
+  % The pairs (1,2), (1,3), ..., (1,m), (2,3), ..., (m-1,m).
+  [second, first] = find(tril(true(m), -1));
+  pairs = [first, second];
   P = size(pairs, 1);
+  sigmoid = zeros(P, 2);
+  % All pairs in one call over one store of kernel columns, each machine the
+  % pair's own dualtrain machine to the bit.  It pays where the store stays
+  % small (up to 2048 examples) or the folds of the probabilities reuse its
+  % columns; larger problems train faster pair by pair, with progress lines.
+  if strcmp(opt.solver, 'dualtrain') && ~(islogical(opt.verbose) && opt.verbose) && (opt.probability || n <= 2048)
+    if numel(C) == m
+      C = C(y);
+    end
+    try
+      if opt.probability   % and the decision values of every pair's examples held out in 5 folds
+        given = [tolerances, {0.001, 0.001}];
+        [alpha, bias, ~, ~, ~, ~, stats, heldout] = pairtrain(X, y, ker, arg, C, given{1:2}, 5);
+      else
+        [alpha, bias, ~, ~, ~, ~, stats] = pairtrain(X, y, ker, arg, C, tolerances{:});
+      end
+    catch err
+      % Its checks of the kernel, eps and tol are dualtrain's: under that
+      % name, as kmtrain has always reported them.
+      error('%s', regexprep(err.message, '^pairtrain: ', 'dualtrain: '));
+    end
+    warn_capped(stats);
+    coef = alpha .* (1 - 2 * (y(:) == pairs(:, 2)'));
+    coef(alpha == 0) = 0;   % +0 where an example has no multiplier
+    for k = 1:P * opt.probability
+      in_pair = y == pairs(k, 1) | y == pairs(k, 2);
+      sigmoid(k, :) = fit_sigmoid(heldout(in_pair, k), y(in_pair) == pairs(k, 1));
+    end
+  else
+    [coef, bias, sigmoid] = train_pairs(X, y, m, pairs, ker, arg, C, tolerances, opt);
+  end
+  sv = find(any(coef, 2));
+  model.type = 'classification';
+  model.labels = classes;
+  model.ker = ker;
+  model.arg = arg;
+  model.sv = X(:, sv);
+  model.coef = full(coef(sv, :));
+  model.bias = bias;
+  model.sigmoid = sigmoid(1:P * opt.probability, :);
+end
+
+function [coef, bias, sigmoid] = train_pairs(X, y, m, pairs, ker, arg, C, tolerances, opt)
+  % One trainer call per pair, with progress lines over the pairs; seqtrain
+  % runs with the caller's SEQTRAIN_SEED, or 1.
+  if strcmp(opt.solver, 'seqtrain')
+    caller_seed = getenv('SEQTRAIN_SEED');
+    restore = onCleanup(@() kmseed_restore(caller_seed));
+    if isempty(regexp(caller_seed, '^\s*[-+]?\d+$', 'once'))
+      setenv('SEQTRAIN_SEED', '1');
+    end
+  end
+  n = size(X, 2);
+  P = size(pairs, 1);
+  class_sizes = accumarray(y, 1, [m 1]);
   rows_of = cell(P, 1);
   values_of = cell(P, 1);
   bias = zeros(P, 1);
@@ -389,12 +451,10 @@ function model = train_classes(X, classes, y, ker, arg, C, tolerances, opt)
   for k = 1:P
     in_pair = find(y == pairs(k, 1) | y == pairs(k, 2));
     I = 1 + (y(in_pair) == pairs(k, 2));
-    if isscalar(C)
-      Cp = C;
-    elseif numel(C) == m
+    if numel(C) == m
       Cp = C(y(in_pair));
     else
-      Cp = C(in_pair);
+      Cp = pair_bounds(C, in_pair);
     end
     Xp = X(:, in_pair);
     [alpha, bias(k)] = train_pair(opt.solver, Xp, I, ker, arg, Cp, tolerances);
@@ -407,18 +467,17 @@ function model = train_classes(X, classes, y, ker, arg, C, tolerances, opt)
     end
     progress = kmprogress(progress, k, toc(started) * (work(end) - work(k)) / work(k));
   end
-
   counts = cellfun(@numel, rows_of);
   coef = sparse(vertcat(rows_of{:}), repelem((1:P)', counts), vertcat(values_of{:}), n, P);
-  sv = find(any(coef, 2));
-  model.type = 'classification';
-  model.labels = classes;
-  model.ker = ker;
-  model.arg = arg;
-  model.sv = X(:, sv);
-  model.coef = full(coef(sv, :));
-  model.bias = bias;
-  model.sigmoid = sigmoid(1:P * opt.probability, :);
+end
+
+function Cp = pair_bounds(C, in_pair)
+  % A scalar bound, or the bounds of the pair's examples.
+  if isscalar(C)
+    Cp = C;
+  else
+    Cp = C(in_pair);
+  end
 end
 
 function t = label_text(classes)
@@ -628,10 +687,11 @@ function [alpha, bias] = train_pair(solver, X, I, ker, arg, Cp, tolerances)
 end
 
 function warn_capped(stats)
-  if stats.capped
+  % One warning per capped run (pairtrain gives one run a pair).
+  for k = find([stats.capped])
     warning('kernelbox:capped', ['kmtrain: the trainer stopped at its iteration cap (%d iterations, gap %g) ' ...
             'before reaching the tolerance; the machine may be poor (try another C or kernel argument, or ' ...
-            'Standardize).'], stats.iterations, stats.gap);
+            'Standardize).'], stats(k).iterations, stats(k).gap);
   end
 end
 

@@ -109,3 +109,23 @@ void sparse_kernel_column(const kernel_spec& k, const row_index& index, ptrdiff_
 }
 
 kernel_spec swapped(const kernel_spec& k) { return {k.type, k.arg, k.b, k.a, k.dim, k.sparse_b, k.sparse_a}; }
+
+sparse_columns listed_columns(const sparse_columns& all, const ptrdiff_t* ex, ptrdiff_t count) {
+  auto* starts = take_scratch<mwIndex>(count + 1);
+  for (ptrdiff_t j = 0; j < count; ++j) starts[j + 1] = starts[j] + all.starts[ex[j] + 1] - all.starts[ex[j]];
+  auto* rows = take_scratch<mwIndex>(starts[count]);
+  auto* values = take_scratch<double>(starts[count]);
+  for (ptrdiff_t j = 0; j < count; ++j)
+    for (mwIndex p = all.starts[ex[j]], at = starts[j]; p < all.starts[ex[j] + 1]; ++p, ++at) {
+      rows[at] = all.rows[p];
+      values[at] = all.values[p];
+    }
+  return {values, rows, starts};
+}
+
+void free_listed_columns(sparse_columns& s) {
+  mxFree(const_cast<double*>(s.values));
+  mxFree(const_cast<mwIndex*>(s.rows));
+  mxFree(const_cast<mwIndex*>(s.starts));
+  s = {};
+}

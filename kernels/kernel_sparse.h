@@ -56,6 +56,11 @@ void sparse_sum_column(const kernel_spec& k, const row_index& index, ptrdiff_t i
 // caller's (one per thread).
 void sparse_kernel_column(const kernel_spec& k, const row_index& index, ptrdiff_t i, ptrdiff_t n_b, double* sums, double* out);
 
+// The columns ex[0 .. count) of ALL as a sparse set of their own, as
+// X(:, ex) gives it, in scratch that free_listed_columns gives back.
+sparse_columns listed_columns(const sparse_columns& all, const ptrdiff_t* ex, ptrdiff_t count);
+void free_listed_columns(sparse_columns& s);
+
 // The same as a value with a and b exchanged, for the columns of a against one
 // of b (kernels are symmetric in their pair, to the bit).
 kernel_spec swapped(const kernel_spec& k);

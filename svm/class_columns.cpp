@@ -6,24 +6,13 @@
 
 #include "args.h"
 #include "lanes.h"
+#include "lru_order.h"
 #include "machine.h"
 #include "mex.h"
 
 namespace {
 
 ptrdiff_t column_doubles(ptrdiff_t n) { return lane_blocks(n) * lanes; }
-
-void unlink(class_columns& c, ptrdiff_t e) {
-  if (c.prev[e] >= 0) c.next[c.prev[e]] = c.next[e]; else c.oldest = c.next[e];
-  if (c.next[e] >= 0) c.prev[c.next[e]] = c.prev[e]; else c.newest = c.prev[e];
-}
-
-void link_newest(class_columns& c, ptrdiff_t e) {
-  c.prev[e] = c.newest;
-  c.next[e] = -1;
-  if (c.newest >= 0) c.next[c.newest] = e; else c.oldest = e;
-  c.newest = e;
-}
 
 // Slot s's memory, within its slab aligned to a huge page.
 double* slot_address(const class_columns& c, ptrdiff_t s) {
@@ -60,13 +49,13 @@ ptrdiff_t take_slot(class_columns& c, ptrdiff_t e) {
   if (s < 0) {
     if (c.used_slots == 0) return -1;
     const ptrdiff_t victim = c.oldest;
-    unlink(c, victim);
+    lru_unlink(c, victim);
     s = c.slot_of[victim];
     c.slot_of[victim] = -1;
   }
   c.owner[s] = e;
   c.slot_of[e] = s;
-  link_newest(c, e);
+  lru_link_newest(c, e);
   std::memset(c.done + s * c.classes, 0, static_cast<size_t>(c.classes));
   return s;
 }
@@ -126,8 +115,8 @@ void class_columns_close(class_columns& c) {
 const double* class_column(class_columns& c, ptrdiff_t e, ptrdiff_t a, ptrdiff_t b, double* computed) {
   ptrdiff_t s = c.slot_of[e];
   if (s >= 0) {
-    unlink(c, e);
-    link_newest(c, e);
+    lru_unlink(c, e);
+    lru_link_newest(c, e);
   } else {
     s = take_slot(c, e);
   }

@@ -6,6 +6,7 @@
 #include "args.h"
 #include "kernel_sparse.h"
 #include "lanes.h"
+#include "lru_order.h"
 #include "mex.h"
 
 namespace {
@@ -148,18 +149,6 @@ struct expansion_job {
   }
 };
 
-void unlink(column_cache& c, ptrdiff_t e) {
-  if (c.prev[e] >= 0) c.next[c.prev[e]] = c.next[e]; else c.oldest = c.next[e];
-  if (c.next[e] >= 0) c.prev[c.next[e]] = c.prev[e]; else c.newest = c.prev[e];
-}
-
-void link_newest(column_cache& c, ptrdiff_t e) {
-  c.prev[e] = c.newest;
-  c.next[e] = -1;
-  if (c.newest >= 0) c.next[c.newest] = e; else c.oldest = e;
-  c.newest = e;
-}
-
 // Slot s within the slabs, at the current slot length.
 double* slot_address(const column_cache& c, ptrdiff_t s) {
   const ptrdiff_t per_slab = c.slab_doubles / c.slot_length;
@@ -205,7 +194,7 @@ ptrdiff_t take_slot(column_cache& c) {
   }
   if (c.max_slots < 2) return -1;
   const ptrdiff_t victim = c.oldest;
-  unlink(c, victim);
+  lru_unlink(c, victim);
   c.column[victim] = nullptr;
   c.length[victim] = 0;
   return c.slot_of[victim];
@@ -279,8 +268,8 @@ void column_cache_close(column_cache& c) {
 const double* cached_column(column_cache& c, ptrdiff_t e, ptrdiff_t count, int which) {
   ++c.requests;
   if (double* col = c.column[e]) {
-    unlink(c, e);
-    link_newest(c, e);
+    lru_unlink(c, e);
+    lru_link_newest(c, e);
     if (c.length[e] >= count) {
       ++c.hits;
       return col;
@@ -299,7 +288,7 @@ const double* cached_column(column_cache& c, ptrdiff_t e, ptrdiff_t count, int w
   c.slot_of[e] = s;
   c.column[e] = col;
   c.length[e] = count;
-  link_newest(c, e);
+  lru_link_newest(c, e);
   compute_column(c, e, 0, count, col);
   return col;
 }
@@ -321,16 +310,7 @@ void sparse_expansion(column_cache& c, const ptrdiff_t* points, ptrdiff_t count_
   row_index index{};
   if (c.blocks.block) {
     // The listed examples as a sparse set of their own, and its index.
-    auto* starts = take_scratch<mwIndex>(count + 1);
-    for (ptrdiff_t j = 0; j < count; ++j) starts[j + 1] = starts[j] + all.starts[ex[j] + 1] - all.starts[ex[j]];
-    auto* rows = take_scratch<mwIndex>(starts[count]);
-    auto* values = take_scratch<double>(starts[count]);
-    for (ptrdiff_t j = 0; j < count; ++j)
-      for (mwIndex p = all.starts[ex[j]], at = starts[j]; p < all.starts[ex[j] + 1]; ++p, ++at) {
-        rows[at] = all.rows[p];
-        values[at] = all.values[p];
-      }
-    listed = {values, rows, starts};
+    listed = listed_columns(all, ex, count);
     k.sparse_b = &listed;
     index = index_for_columns(k, count);
   }
@@ -352,9 +332,7 @@ void sparse_expansion(column_cache& c, const ptrdiff_t* points, ptrdiff_t count_
   mxFree(sums);
   if (index.starts) {
     free_row_index(index);
-    mxFree(const_cast<double*>(listed.values));
-    mxFree(const_cast<mwIndex*>(listed.rows));
-    mxFree(const_cast<mwIndex*>(listed.starts));
+    free_listed_columns(listed);
   }
 }
 

@@ -26,6 +26,17 @@ fit_data read_fit_data(const mxArray* X, const mxArray* ker, const mxArray* arg)
   return {kernel_spec{static_cast<kernel_type>(k), double_data(arg), full, full, dim, sparse, sparse}, n};
 }
 
+example_bounds read_example_bounds(const mxArray* bound, ptrdiff_t n) {
+  const size_t count = mxGetNumberOfElements(bound);
+  if (!is_real_vector(bound) || !is_full_double(bound) || (count != 1 && static_cast<ptrdiff_t>(count) != n))
+    mexErrMsgTxt("Input C must be a real full double scalar or hold one value per column of X.");
+  const double* c = mxGetPr(bound);
+  require_finite(c, count, "Input C must not contain NaN or Inf.");
+  for (size_t i = 0; i < count; ++i)
+    if (c[i] < 0) mexErrMsgTxt("Input C must not be negative.");
+  return {c, count == 1};
+}
+
 void require_useful_kernel(const kernel_spec& k) {
   if (k.type == kernel_type::rbf && !(k.arg[0] > 0)) mexErrMsgTxt("Kernel argument of rbf must be a positive width.");
 }

@@ -20,6 +20,17 @@ struct fit_data {
 // contain NaN or Inf.".
 fit_data read_fit_data(const mxArray* X, const mxArray* ker, const mxArray* arg);
 
+// Input C of a trainer of n examples: a scalar or one bound per example,
+// finite and not negative ("Input C must be a real full double scalar or hold
+// one value per column of X.", "Input C must not contain NaN or Inf.", "Input
+// C must not be negative.").
+struct example_bounds {
+  const double* values;
+  bool scalar;
+  double of(ptrdiff_t i) const { return values[scalar ? 0 : i]; }
+};
+example_bounds read_example_bounds(const mxArray* bound, ptrdiff_t n);
+
 // An rbf width of 0 or below makes every kernel value NaN or the same
 // constant, and the trained machine is meaningless: "Kernel argument of rbf
 // must be a positive width." (checked after a trainer's other checks).

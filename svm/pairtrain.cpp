@@ -14,6 +14,7 @@
 #include "fit_args.h"
 #include "interrupt.h"
 #include "kernel_batch.h"
+#include "kernel_sparse.h"
 #include "machine.h"
 #include "mex.h"
 
@@ -46,17 +47,7 @@ struct pair_data {
 pair_data take_pair_data(const kernel_spec& k, const ptrdiff_t* example, ptrdiff_t count) {
   pair_data d{};
   if (k.sparse_a) {
-    const sparse_columns& all = *k.sparse_a;
-    auto* starts = take_scratch<mwIndex>(count + 1);
-    for (ptrdiff_t j = 0; j < count; ++j) starts[j + 1] = starts[j] + all.starts[example[j] + 1] - all.starts[example[j]];
-    auto* rows = take_scratch<mwIndex>(starts[count]);
-    auto* values = take_scratch<double>(starts[count]);
-    for (ptrdiff_t j = 0; j < count; ++j)
-      for (mwIndex p = all.starts[example[j]], at = starts[j]; p < all.starts[example[j] + 1]; ++p, ++at) {
-        rows[at] = all.rows[p];
-        values[at] = all.values[p];
-      }
-    d.sparse = {values, rows, starts};
+    d.sparse = listed_columns(*k.sparse_a, example, count);
   } else {
     d.full = take_scratch<double>(static_cast<size_t>(count) * k.dim);
     for (ptrdiff_t j = 0; j < count; ++j)
@@ -67,9 +58,7 @@ pair_data take_pair_data(const kernel_spec& k, const ptrdiff_t* example, ptrdiff
 
 void free_pair_data(pair_data& d) {
   mxFree(d.full);
-  mxFree(const_cast<double*>(d.sparse.values));
-  mxFree(const_cast<mwIndex*>(d.sparse.rows));
-  mxFree(const_cast<mwIndex*>(d.sparse.starts));
+  free_listed_columns(d.sparse);
 }
 
 // Scratch of one machine, n values each.
@@ -139,14 +128,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   for (ptrdiff_t i = 0; i < n; ++i) ++class_size[class_of[i] = static_cast<ptrdiff_t>(y_in[i]) - 1];
   for (ptrdiff_t k = 0; k < m; ++k)
     if (class_size[k] == 0) mexErrMsgTxt("Input y must hold the class numbers 1 to m, each at least once.");
-  const mxArray* bound = prhs[4];
-  const size_t c_count = mxGetNumberOfElements(bound);
-  if (!is_real_vector(bound) || !is_full_double(bound) || (c_count != 1 && static_cast<ptrdiff_t>(c_count) != n))
-    mexErrMsgTxt("Input C must be a real full double scalar or hold one value per column of X.");
-  const double* c = mxGetPr(bound);
-  require_finite(c, c_count, "Input C must not contain NaN or Inf.");
-  for (size_t i = 0; i < c_count; ++i)
-    if (c[i] < 0) mexErrMsgTxt("Input C must not be negative.");
+  const example_bounds c = read_example_bounds(prhs[4], n);
   // eps as dualtrain takes it (and does not use), tol its stopping tolerance.
   if (nrhs >= 6 && !is_real_scalar(prhs[5])) mexErrMsgTxt("Input eps must be a scalar.");
   if (nrhs >= 7 && !is_real_scalar(prhs[6])) mexErrMsgTxt("Input tol must be a scalar.");
@@ -207,7 +189,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
         if (class_of[i] != first && class_of[i] != second) continue;
         example[count] = i;
         y[count] = class_of[i] == first ? 1 : -1;
-        C[count++] = c_count == 1 ? c[0] : c[i];
+        C[count++] = c.of(i);
       }
       runs[k] = train_machine(store, data.kernel, example, y, C, count, first, second, tol, s);
       bias[k] = -runs[k].rho;

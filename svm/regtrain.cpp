@@ -19,14 +19,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     mexErrMsgTxt("Input z must be a real full double vector with one target per column of X.");
   const double* z = mxGetPr(targets);
   require_finite(z, n, "Input z must not contain NaN or Inf.");
-  const mxArray* bound = prhs[4];
-  const size_t c_count = mxGetNumberOfElements(bound);
-  if (!is_real_vector(bound) || !is_full_double(bound) || (c_count != 1 && static_cast<ptrdiff_t>(c_count) != n))
-    mexErrMsgTxt("Input C must be a real full double scalar or hold one value per column of X.");
-  const double* c = mxGetPr(bound);
-  require_finite(c, c_count, "Input C must not contain NaN or Inf.");
-  for (size_t i = 0; i < c_count; ++i)
-    if (c[i] < 0) mexErrMsgTxt("Input C must not be negative.");
+  const example_bounds c = read_example_bounds(prhs[4], n);
   const double epsilon = nrhs >= 6 ? read_finite_scalar(prhs[5], "Input epsilon must be a finite scalar.") : 0.1;
   if (epsilon < 0) mexErrMsgTxt("Input epsilon must not be negative.");
   const double tol = nrhs >= 7 ? read_finite_scalar(prhs[6], "Input tol must be a finite scalar.") : 0.001;
@@ -43,7 +36,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   for (ptrdiff_t i = 0; i < n; ++i) {
     y[i] = 1, y[n + i] = -1;
     p[i] = epsilon - z[i], p[n + i] = epsilon + z[i];
-    C[i] = C[n + i] = c_count == 1 ? c[0] : c[i];
+    C[i] = C[n + i] = c.of(i);
     example[i] = example[n + i] = i;
   }
   auto* a = take_scratch<double>(m);

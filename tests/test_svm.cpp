@@ -554,7 +554,7 @@ TEST(Widetrain, MinimizesItsPrimalAndRepeatsForASeed) {
     // The dual variables lie in their box: [0, C] for the hinge, (0, C) for logistic.
     for (double a : host::values(r.out[3])) {
       EXPECT_GE(a, 0) << losses[loss];
-      if (loss != 1) EXPECT_LE(a, C) << losses[loss];
+      if (loss != 1) { EXPECT_LE(a, C) << losses[loss]; }
     }
     // A seed gives the same bits; another seed's order reaches the same minimum.
     auto again = call(3), other = call(4);

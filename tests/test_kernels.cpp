@@ -368,6 +368,30 @@ TEST(KernelEngine, ValuesAndSumsHaveThePairKernelsBits) {
     }
 }
 
+// KERNELBOX_VECTOR is read at the first selection of each call of the own host
+// (once per process in a real one), so that the tests comparing units in one
+// process run every unit; within a call the unit stays.
+TEST(VectorUnit, EachCallOfTheOwnHostReadsTheLimitOnce) {
+  const vector_unit widest = widest_vector_unit();
+  const vector_unit avx2_most = widest == vector_unit::avx512 ? vector_unit::avx2 : widest;
+  const struct {
+    const char* limit;
+    vector_unit unit;
+  } cases[] = {{"off", vector_unit::portable}, {"avx2", avx2_most}, {nullptr, widest}, {"off", vector_unit::portable},
+               {"avx512", widest}, {"", widest}};
+  for (const auto& c : cases) {
+    if (c.limit)
+      setenv("KERNELBOX_VECTOR", c.limit, 1);
+    else
+      unsetenv("KERNELBOX_VECTOR");
+    host::Scope scope;
+    EXPECT_EQ(selected_vector_unit(), c.unit) << (c.limit ? c.limit : "unset");
+    setenv("KERNELBOX_VECTOR", c.unit == vector_unit::portable ? "avx2" : "off", 1);
+    EXPECT_EQ(selected_vector_unit(), c.unit) << "read again within a call";
+  }
+  unsetenv("KERNELBOX_VECTOR");
+}
+
 TEST(FeatmapMessages, DocumentedChecksInOrder) {
   auto X = host::real(2, 3, X23);
   auto Alpha = host::real(2, 1, {1, 1});

@@ -39,7 +39,7 @@ void check_finite_kernel_arg(kernel_type type, const mxArray* arg) {
 
 training_call read_training_call(int nrhs, const mxArray* prhs[], empty_start empty) {
   using namespace two_class_call;
-  if (nrhs < arg_eps) mexErrMsgTxt("Not enough input arguments.");
+  if (nrhs <= arg_C) mexErrMsgTxt("Not enough input arguments.");
   // The slots read: those given, up to the bias; none of the start when it is
   // given empty and empty means none.
   int count = nrhs < slot_count ? nrhs : slot_count;

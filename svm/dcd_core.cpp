@@ -1,6 +1,7 @@
 #include "dcd_core.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "args.h"
 
@@ -18,40 +19,91 @@ struct random_stream {
   int64_t below(int64_t k) { return static_cast<int64_t>(next() % static_cast<uint64_t>(k)); }
 };
 
-// Column access for full and sparse storage; the bias feature is the last row.
+// Sums over the coordinates in eight interleaved partial sums (coordinate r
+// goes to sum r mod 8, in ascending r), added pairwise at the end: eight
+// independent chains instead of one, and a fixed order, so that every machine
+// gives the same bits (no fused multiply-add: -ffp-contract=off).  A sparse
+// example's non-zeros go to the partial sums of their rows, so full and sparse
+// storage of the same data give the same bits.
+typedef double sums8 __attribute__((vector_size(8 * sizeof(double))));
+typedef float floats8 __attribute__((vector_size(8 * sizeof(float))));
+
+// (Loaded through a reference: a 64-byte vector returned by value would have
+// an ABI of its own on every unit.)
+inline void load8(sums8 &v, const double *x) { std::memcpy(&v, x, sizeof v); }
+inline void load8(sums8 &v, const float *x) {
+  floats8 f;
+  std::memcpy(&f, x, sizeof f);
+  v = __builtin_convertvector(f, sums8);
+}
+
+inline double pairwise8(const double (&s)[8]) {
+  return ((s[0] + s[1]) + (s[2] + s[3])) + ((s[4] + s[5]) + (s[6] + s[7]));
+}
+
+template <class A, class B>
+double dense_dot(const A *x, const B *y, int64_t d) {
+  sums8 acc{};
+  int64_t r = 0;
+  for (; r + 8 <= d; r += 8) {
+    sums8 a, b;
+    load8(a, x + r);
+    load8(b, y + r);
+    acc += a * b;
+  }
+  double s[8];
+  std::memcpy(s, &acc, sizeof s);
+  for (int j = 0; r < d; ++r, ++j) s[j] += static_cast<double>(x[r]) * y[r];
+  return pairwise8(s);
+}
+
+// The same sums over the non-zeros of a sparse column: values times y[row].
+template <class B>
+double sparse_dot(const sparse_column &c, const B *y) {
+  double s[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  for (mwIndex k = c.first; k < c.end; ++k) s[c.rows[k] % 8] += c.values[k] * y[c.rows[k]];
+  return pairwise8(s);
+}
+
+template <class A>
+void dense_add(double *w, const A *x, int64_t d, double a) {
+  for (int64_t r = 0; r < d; ++r) w[r] += a * static_cast<double>(x[r]);
+}
+
+// Column access for sparse, full double and full single storage; the bias
+// feature is the last row.
 struct examples {
   const linear_problem &p;
   double dot(const double *w, int64_t i) const {
-    double s = p.bias_feature * w[p.d];
-    if (p.sparse) {
-      const sparse_column c = column_of(*p.sparse, i);
-      for (mwIndex k = c.first; k < c.end; ++k) s += c.values[k] * w[c.rows[k]];
-    } else {
-      const double *x = p.X + i * p.d;
-      for (int64_t r = 0; r < p.d; ++r) s += x[r] * w[r];
-    }
-    return s;
+    const double bias = p.bias_feature * w[p.d];
+    if (p.sparse) return bias + sparse_dot(column_of(*p.sparse, i), w);
+    return bias + (p.Xs ? dense_dot(p.Xs + i * p.d, w, p.d) : dense_dot(p.X + i * p.d, w, p.d));
   }
   void add(double *w, int64_t i, double a) const {
     w[p.d] += a * p.bias_feature;
     if (p.sparse) {
       const sparse_column c = column_of(*p.sparse, i);
       for (mwIndex k = c.first; k < c.end; ++k) w[c.rows[k]] += a * c.values[k];
+    } else if (p.Xs) {
+      dense_add(w, p.Xs + i * p.d, p.d, a);
     } else {
-      const double *x = p.X + i * p.d;
-      for (int64_t r = 0; r < p.d; ++r) w[r] += a * x[r];
+      dense_add(w, p.X + i * p.d, p.d, a);
     }
   }
   double squared_norm(int64_t i) const {
-    double s = p.bias_feature * p.bias_feature;
+    const double bias = p.bias_feature * p.bias_feature;
     if (p.sparse) {
       const sparse_column c = column_of(*p.sparse, i);
-      for (mwIndex k = c.first; k < c.end; ++k) s += c.values[k] * c.values[k];
-    } else {
-      const double *x = p.X + i * p.d;
-      for (int64_t r = 0; r < p.d; ++r) s += x[r] * x[r];
+      double s[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+      for (mwIndex k = c.first; k < c.end; ++k) s[c.rows[k] % 8] += c.values[k] * c.values[k];
+      return bias + pairwise8(s);
     }
-    return s;
+    if (p.Xs) {
+      const float *x = p.Xs + i * p.d;
+      return bias + dense_dot(x, x, p.d);
+    }
+    const double *x = p.X + i * p.d;
+    return bias + dense_dot(x, x, p.d);
   }
 };
 

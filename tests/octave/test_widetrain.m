@@ -94,7 +94,7 @@
 %! assert(b0 == 0 && abs(s0.primal - primal('logistic', w0, 0, X, y, 1)) <= 1e-9 * s0.primal);
 
 %!error <Not enough input arguments.> widetrain(1, 1)
-%!error <Input X must be a real double matrix.> widetrain(single([1 2]), [1 2], 'l1svm')
+%!error <Input X must be a real double or single matrix.> widetrain(int8([1 2]), [1 2], 'l1svm')
 %!error <Input loss must be a string.> widetrain([1 2], [1 2], 1)
 %!error <two values, one per class> widetrain([1 2], [1 2], 'l1svm', [1 2 3])
 %!error <Input eps must be a finite positive scalar.> widetrain([1 2], [1 2], 'l1svm', 1, -1)

@@ -1,7 +1,6 @@
 #include "dcd_core.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "args.h"
 
@@ -19,50 +18,14 @@ struct random_stream {
   int64_t below(int64_t k) { return static_cast<int64_t>(next() % static_cast<uint64_t>(k)); }
 };
 
-// Sums over the coordinates in eight interleaved partial sums (coordinate r
-// goes to sum r mod 8, in ascending r), added pairwise at the end: eight
-// independent chains instead of one, and a fixed order, so that every machine
-// gives the same bits (no fused multiply-add: -ffp-contract=off).  A sparse
-// example's non-zeros go to the partial sums of their rows, so full and sparse
-// storage of the same data give the same bits.
-typedef double sums8 __attribute__((vector_size(8 * sizeof(double))));
-typedef float floats8 __attribute__((vector_size(8 * sizeof(float))));
-
-// (Loaded through a reference: a 64-byte vector returned by value would have
-// an ABI of its own on every unit.)
-inline void load8(sums8 &v, const double *x) { std::memcpy(&v, x, sizeof v); }
-inline void load8(sums8 &v, const float *x) {
-  floats8 f;
-  std::memcpy(&f, x, sizeof f);
-  v = __builtin_convertvector(f, sums8);
-}
-
-inline double pairwise8(const double (&s)[8]) {
-  return ((s[0] + s[1]) + (s[2] + s[3])) + ((s[4] + s[5]) + (s[6] + s[7]));
-}
-
+// s plus the sum over the coordinates of full storage, in ascending order:
+// the order of the sparse loops over the non-zeros, so that full and sparse
+// storage of the same data give the same bits.  Single coordinates are used
+// as they are.
 template <class A, class B>
-double dense_dot(const A *x, const B *y, int64_t d) {
-  sums8 acc{};
-  int64_t r = 0;
-  for (; r + 8 <= d; r += 8) {
-    sums8 a, b;
-    load8(a, x + r);
-    load8(b, y + r);
-    acc += a * b;
-  }
-  double s[8];
-  std::memcpy(s, &acc, sizeof s);
-  for (int j = 0; r < d; ++r, ++j) s[j] += static_cast<double>(x[r]) * y[r];
-  return pairwise8(s);
-}
-
-// The same sums over the non-zeros of a sparse column: values times y[row].
-template <class B>
-double sparse_dot(const sparse_column &c, const B *y) {
-  double s[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-  for (mwIndex k = c.first; k < c.end; ++k) s[c.rows[k] % 8] += c.values[k] * y[c.rows[k]];
-  return pairwise8(s);
+double dense_dot(double s, const A *x, const B *y, int64_t d) {
+  for (int64_t r = 0; r < d; ++r) s += static_cast<double>(x[r]) * static_cast<double>(y[r]);
+  return s;
 }
 
 template <class A>
@@ -75,9 +38,13 @@ void dense_add(double *w, const A *x, int64_t d, double a) {
 struct examples {
   const linear_problem &p;
   double dot(const double *w, int64_t i) const {
-    const double bias = p.bias_feature * w[p.d];
-    if (p.sparse) return bias + sparse_dot(column_of(*p.sparse, i), w);
-    return bias + (p.Xs ? dense_dot(p.Xs + i * p.d, w, p.d) : dense_dot(p.X + i * p.d, w, p.d));
+    double s = p.bias_feature * w[p.d];
+    if (p.sparse) {
+      const sparse_column c = column_of(*p.sparse, i);
+      for (mwIndex k = c.first; k < c.end; ++k) s += c.values[k] * w[c.rows[k]];
+      return s;
+    }
+    return p.Xs ? dense_dot(s, p.Xs + i * p.d, w, p.d) : dense_dot(s, p.X + i * p.d, w, p.d);
   }
   void add(double *w, int64_t i, double a) const {
     w[p.d] += a * p.bias_feature;
@@ -91,19 +58,14 @@ struct examples {
     }
   }
   double squared_norm(int64_t i) const {
-    const double bias = p.bias_feature * p.bias_feature;
+    double s = p.bias_feature * p.bias_feature;
     if (p.sparse) {
       const sparse_column c = column_of(*p.sparse, i);
-      double s[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-      for (mwIndex k = c.first; k < c.end; ++k) s[c.rows[k] % 8] += c.values[k] * c.values[k];
-      return bias + pairwise8(s);
+      for (mwIndex k = c.first; k < c.end; ++k) s += c.values[k] * c.values[k];
+      return s;
     }
-    if (p.Xs) {
-      const float *x = p.Xs + i * p.d;
-      return bias + dense_dot(x, x, p.d);
-    }
-    const double *x = p.X + i * p.d;
-    return bias + dense_dot(x, x, p.d);
+    if (p.Xs) return dense_dot(s, p.Xs + i * p.d, p.Xs + i * p.d, p.d);
+    return dense_dot(s, p.X + i * p.d, p.X + i * p.d, p.d);
   }
 };
 

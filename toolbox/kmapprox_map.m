@@ -13,7 +13,7 @@ function F = kmapprox_map(map, X, precision)
 %     map.type 'fourier': F = sqrt(2/m) * cos(map.omega'*X + map.phase)
 %       (Rahimi and Recht, 2007).
 %   X may be sparse; it is read in place.  Large F is filled in blocks of
-%   about 256 MB, so that the host's copy of a plug-in result is one block,
+%   about 32 MB, so that the host's copy of a plug-in result is one block,
 %   not all of F.  With 'single', F holds the features rounded to single
 %   precision, in half the memory (the trainer keeps them so; a million
 %   examples with 1000 features take 4 GB instead of 8).  Ends with
@@ -25,7 +25,7 @@ if nargin < 3
 end
 n = size(X, 2);
 m = map.dimension;
-block = max(1, floor(2^25 / max(m, 1)));
+block = max(1, floor(2^22 / max(m, 1)));
 if n <= block
   F = features(map, X);
   if strcmp(precision, 'single')

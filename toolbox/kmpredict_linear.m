@@ -13,10 +13,10 @@ function [pred, dec, prob] = kmpredict_linear(model, X)
 if isempty(model.map)
   dec = model.w' * X;
 else
-  % The features of about 256 MB of examples at a time, never all of them.
+  % The features of about 32 MB of examples at a time, never all of them.
   n = size(X, 2);
   dec = zeros(size(model.w, 2), n);
-  block = max(1, floor(2^25 / model.map.dimension));
+  block = max(1, floor(2^22 / model.map.dimension));
   for first = 1:block:n
     last = min(n, first + block - 1);
     dec(:, first:last) = model.w' * kmapprox_map(model.map, X(:, first:last));

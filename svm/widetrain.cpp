@@ -48,7 +48,8 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   if (nrhs > arg_count) mexErrMsgTxt("Too many input arguments.");
   const mxArray *X = prhs[arg_X];
   const mxArray *I = prhs[arg_I];
-  if (!mxIsDouble(X) || mxIsComplex(X)) mexErrMsgTxt("Input X must be a real double matrix.");
+  if (!(mxIsDouble(X) || (mxIsSingle(X) && !mxIsSparse(X))) || mxIsComplex(X))
+    mexErrMsgTxt("Input X must be a real double or single matrix.");
   const int64_t d = static_cast<int64_t>(mxGetM(X)), n = static_cast<int64_t>(mxGetN(X));
   if (!is_full_double(I) || mxIsEmpty(I) || static_cast<int64_t>(mxGetNumberOfElements(I)) != n ||
       (mxGetM(I) != 1 && mxGetN(I) != 1))
@@ -82,9 +83,13 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
 
   linear_problem p{};
   sparse_columns sparse_storage;
-  if (mxIsSparse(X))
+  if (mxIsSparse(X)) {
     p.sparse = take_sparse(X, sparse_storage, "Input X must not contain NaN or Inf.");
-  else {
+  } else if (mxIsSingle(X)) {
+    p.Xs = static_cast<const float *>(mxGetData(X));
+    for (int64_t k = 0; k < d * n; ++k)
+      if (!std::isfinite(p.Xs[k])) mexErrMsgTxt("Input X must not contain NaN or Inf.");
+  } else {
     p.X = mxGetPr(X);
     require_finite(p.X, static_cast<size_t>(d * n), "Input X must not contain NaN or Inf.");
   }

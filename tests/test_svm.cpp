@@ -601,7 +601,7 @@ TEST(Widetrain, RefusesBadInputInOrder) {
       {{X, I}, "Not enough input arguments."},
       {{X, I, loss, host::scalar(1), host::scalar(0.1), host::scalar(1), host::scalar(1), host::scalar(1)},
        "Too many input arguments."},
-      {{host::complex_matrix(2, 3), I, loss}, "Input X must be a real double matrix."},
+      {{host::complex_matrix(2, 3), I, loss}, "Input X must be a real double or single matrix."},
       {{X, host::row({1, 2}), loss}, "Input I must be a real full double vector with one label per column of X."},
       {{X, host::real(3, 3), loss}, "Input I must be a real full double vector with one label per column of X."},
       {{X, I, host::scalar(1)}, "Input loss must be a string."},

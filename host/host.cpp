@@ -392,6 +392,7 @@ mxClassID mxGetClassID(const mxArray* a) { return a->cls; }
 bool mxIsChar(const mxArray* a) { return a->cls == mxCHAR_CLASS; }
 bool mxIsNumeric(const mxArray* a) { return a->cls >= mxDOUBLE_CLASS && a->cls <= mxUINT64_CLASS; }
 bool mxIsDouble(const mxArray* a) { return a->cls == mxDOUBLE_CLASS; }
+bool mxIsSingle(const mxArray* a) { return a->cls == mxSINGLE_CLASS; }
 bool mxIsUint16(const mxArray* a) { return a->cls == mxUINT16_CLASS; }
 bool mxIsEmpty(const mxArray* a) { return a->m == 0 || a->n == 0; }
 bool mxIsComplex(const mxArray* a) { return a->complex; }

@@ -52,6 +52,7 @@ mxClassID mxGetClassID(const mxArray *a);
 bool mxIsChar(const mxArray *a);
 bool mxIsNumeric(const mxArray *a);
 bool mxIsDouble(const mxArray *a);
+bool mxIsSingle(const mxArray *a);
 bool mxIsUint16(const mxArray *a);
 bool mxIsEmpty(const mxArray *a);
 bool mxIsComplex(const mxArray *a);

@@ -88,18 +88,23 @@ struct lane_job {
 ptrdiff_t column_at(const lane_set& y, ptrdiff_t t) { return y.columns ? y.columns[t] : t; }
 
 // Sparse sums, a y_t at a time over the cores: the values of the summed
-// examples without a known row through an index of those when both sets are
-// sparse, else pair by pair.
+// examples without a known row pair by pair, or through an index of those
+// when both sets are sparse and the pairs would read their entries more often
+// than the index's row starts cost.
 void sparse_sums(const kernel_spec& k, const ptrdiff_t* ex, const double* coef, const double* const* known, ptrdiff_t count,
                  const lane_set& y, ptrdiff_t from, ptrdiff_t to, double* out) {
   auto* unknown = take_scratch<ptrdiff_t>(count);
   ptrdiff_t n = 0;
+  double entries = 0;
   for (ptrdiff_t q = 0; q < count; ++q)
-    if (!(known && known[q])) unknown[n++] = ex[q];
+    if (!(known && known[q])) {
+      unknown[n++] = ex[q];
+      if (k.sparse_a) entries += static_cast<double>(k.sparse_a->starts[ex[q] + 1] - k.sparse_a->starts[ex[q]]);
+    }
   kernel_spec by_point = swapped(k);
   sparse_columns listed{};
   row_index index{};
-  const bool indexed = k.sparse_a && k.sparse_b && n > 0;
+  const bool indexed = k.sparse_a && k.sparse_b && n > 0 && static_cast<double>(to - from) * entries > 2.0 * k.dim;
   if (indexed) {
     listed = listed_columns(*k.sparse_a, unknown, n);
     by_point.sparse_b = &listed;

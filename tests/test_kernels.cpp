@@ -311,7 +311,7 @@ TEST(KernelLibrary, RowsMatchThePairFormulaAndUnknownIdentifiersCount) {
 }
 
 // The engine's values and sums have pair_kernel's bits for every kernel, full
-// and sparse, over listed columns, from inside a lane block, with known rows,
+// and sparse (through the index and pair by pair), over listed columns, from inside a lane block, with known rows,
 // under every thread count and unit; values before the lane block of `from`
 // are left alone.
 TEST(KernelEngine, ValuesAndSumsHaveThePairKernelsBits) {
@@ -337,9 +337,10 @@ TEST(KernelEngine, ValuesAndSumsHaveThePairKernelsBits) {
   const double coef[] = {0.5, -2, 1.25, 3, -0.75};
   const double args[4][2] = {{0, 0}, {3, 1}, {1.5, 0}, {0.25, -1}};
   for (int type = 0; type < kernel_count; ++type)
-    for (bool sparse : {false, true}) {
+    for (int sparse : {0, 1, 2}) {  // full, both sparse, the summed examples' set sparse
       kernel_spec k{static_cast<kernel_type>(type), args[type], A.data(), A.data(), d};
-      if (sparse) k.sparse_a = k.sparse_b = &S;
+      if (sparse) k.sparse_a = &S;
+      if (sparse == 1) k.sparse_b = &S;
       const lane_set y{sparse ? nullptr : packed.data(), cols.data()};
       std::vector<double> known_row(lane_blocks(n) * lanes, 0.0);
       for (ptrdiff_t t = 0; t < n; ++t) known_row[t] = pair_kernel(k, 40, cols[t]);

@@ -100,7 +100,9 @@ TEST(Interrupt, EveryLongRunningPluginStopsAtTheCheckAndTheNextCallIsUnchanged) 
     host::Result full = run(c);
     ASSERT_TRUE(full.ok) << full.error;
     EXPECT_GT(full.interrupt_checks, 10);
-    if (c.t_slot >= 0) EXPECT_GE(full.interrupt_checks, host::values(full.out[c.t_slot])[0]);
+    if (c.t_slot >= 0) {
+      EXPECT_GE(full.interrupt_checks, host::values(full.out[c.t_slot])[0]);
+    }
     for (ptrdiff_t k : {ptrdiff_t{1}, full.interrupt_checks / 2, full.interrupt_checks}) {
       host::interrupt_at_check(k);
       host::Result r = run(c);

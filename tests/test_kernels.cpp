@@ -281,10 +281,13 @@ TEST(KernelValues, ExpOnLanesHasTheLibraryBits) {
     }
     for (ptrdiff_t l = 0; l < lanes; ++l) ASSERT_TRUE(same_bits(w[l], std::exp(args[(first + l) % args.size()])));
   }
-  // This system's library computes as the lanes do.
+  // GNU libc's exp computes as the lanes do; another C library (the Windows
+  // runtime's) may not, and then the lanes call it instead.
+#ifdef __GLIBC__
   if (avx2) {
     EXPECT_TRUE(library_exp_on_lanes());
   }
+#endif
 }
 
 TEST(KernelLibrary, RowsMatchThePairFormulaAndUnknownIdentifiersCount) {

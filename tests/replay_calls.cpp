@@ -101,23 +101,70 @@ class Reader {
   std::ifstream in_;
 };
 
-bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
-  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+// The same bits, except that a NaN is any NaN: the sign and payload of a NaN
+// the processor makes differ between processors (negative on x86, positive on
+// ARM).  With a tolerance, values may also differ by that share of the
+// largest magnitude in the recorded result.
+bool same_values(const std::vector<double>& a, const std::vector<double>& b, double tolerance) {
+  if (a.size() != b.size()) return false;
+  double scale = 0;
+  for (double v : b)
+    if (std::isfinite(v)) scale = std::fmax(scale, std::fabs(v));
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::memcmp(&a[i], &b[i], sizeof(double)) != 0 && !(std::isnan(a[i]) && std::isnan(b[i])) &&
+        !(std::fabs(a[i] - b[i]) <= tolerance * scale))
+      return false;
+  return true;
 }
 
-// Why a result may differ on this build, or null where it must have the same bits.
-const char* allowed_difference(const Call& c) {
+// Printed text with "-nan" read as "nan": C runtimes print a NaN's sign or not.
+std::string without_nan_signs(std::string s) {
+  for (size_t at = s.find("-nan"); at != std::string::npos; at = s.find("-nan", at)) s.erase(at, 1);
+  return s;
+}
+
+// The kernel a call names (its first text argument), or "".
+std::string kernel_of(const Call& c) {
+  for (const Recorded& a : c.args)
+    if (a.cls == "char") return std::string(a.values.begin(), a.values.end());
+  return "";
+}
+
+// Where a result may differ on this build: why, and the tolerance its values
+// are compared with (negative: the call is skipped when it differs).
+struct Allowance {
+  const char* reason = nullptr;
+  double tolerance = 0;
+};
+
+Allowance allowance(const Call& c) {
+  [[maybe_unused]] const bool kernel_values = c.plugin == "kernel" || c.plugin == "featmap" || c.plugin == "selfsim";
+  [[maybe_unused]] const bool library_math = kernel_of(c) != "linear";  // exp, pow or tanh
   // seqtrain seeds rand() from SEQTRAIN_SEED; another range of rand() (the
   // Windows runtime's 0 to 32767) starts its random sweeps elsewhere.
-  if (c.plugin == "seqtrain" && RAND_MAX != 2147483647) return "rand() has another range on this runtime";
-  return nullptr;
+  if (c.plugin == "seqtrain" && RAND_MAX != 2147483647) return {"rand() has another range on this runtime", -1};
+#if defined(__i386__) && defined(__linux__)
+  // The 32-bit Linux build's kernel values may differ in their last bits (its
+  // math library computes exp, pow and tanh on the x87 unit), and seqtrain's
+  // path follows such differences.
+  if (kernel_values && library_math) return {"32-bit Linux kernel values differ in the last bits", 1e-12};
+  if (c.plugin == "seqtrain" && library_math)
+    return {"seqtrain trains on 32-bit Linux kernel values, which differ in the last bits", -1};
+#elif defined(_WIN32)
+  // The Windows runtime's exp, pow and tanh are not GNU libc's: kernel values
+  // may differ in their last bits.
+  if (kernel_values && library_math) return {"the Windows runtime's exp, pow and tanh differ in the last bits", 1e-12};
+#endif
+  return {};
 }
 
 // "" when the call gave what was recorded, else what differs.
-std::string difference(const Call& c, const host::Result& r) {
+std::string difference(const Call& c, const host::Result& r, double tolerance) {
   if (!c.ok) {
     if (r.ok) return "no error, recorded: " + c.text;
-    return r.error == c.text ? "" : "error \"" + r.error + "\", recorded \"" + c.text + "\"";
+    // The real host puts the plug-in's name before the message.
+    if (r.error == c.text || c.plugin + ": " + r.error == c.text) return "";
+    return "error \"" + r.error + "\", recorded \"" + c.text + "\"";
   }
   if (!r.ok) return "error \"" + r.error + "\"";
   for (size_t k = 0; k < c.results.size(); ++k) {
@@ -127,9 +174,9 @@ std::string difference(const Call& c, const host::Result& r) {
     if (!got) return which + " not set";
     if (mxGetClassID(got) != classes.at(want.cls) || mxGetM(got) != want.m || mxGetN(got) != want.n)
       return which + ": another class or size";
-    if (!same_bits(host::values(got), want.values)) return which + ": other values";
+    if (!same_values(host::values(got), want.values, tolerance)) return which + ": other values";
   }
-  if (r.output != c.text) return "printed \"" + r.output + "\", recorded \"" + c.text + "\"";
+  if (without_nan_signs(r.output) != without_nan_signs(c.text)) return "printed \"" + r.output + "\", recorded \"" + c.text + "\"";
   return "";
 }
 
@@ -141,7 +188,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   int passed = 0, failed = 0;
-  std::map<std::string, int> skipped;  // by reason
+  std::map<std::string, int> skipped, within_tolerance;  // by reason
   try {
     Reader reader(argv[1]);
     while (reader.more()) {
@@ -149,11 +196,19 @@ int main(int argc, char** argv) {
       std::vector<host::Array> args;
       for (const Recorded& a : c.args) args.push_back(host::typed(classes.at(a.cls), a.m, a.n, a.values));
       set_environment("SEQTRAIN_SEED", c.seed.empty() ? nullptr : c.seed.c_str());
-      const std::string diff = difference(c, host::call(c.plugin, static_cast<int>(c.nlhs), args));
+      const host::Result r = host::call(c.plugin, static_cast<int>(c.nlhs), args);
+      std::string diff = difference(c, r, 0);
+      const Allowance allowed = allowance(c);
+      if (!diff.empty() && allowed.reason) {
+        if (allowed.tolerance < 0) {
+          ++skipped[allowed.reason];
+          continue;
+        }
+        diff = difference(c, r, allowed.tolerance);
+        if (diff.empty()) ++within_tolerance[allowed.reason];
+      }
       if (diff.empty()) {
         ++passed;
-      } else if (const char* reason = allowed_difference(c)) {
-        ++skipped[reason];
       } else {
         ++failed;
         std::printf("FAIL %s: %s\n", c.tag.c_str(), diff.c_str());
@@ -163,9 +218,11 @@ int main(int argc, char** argv) {
     std::printf("FAIL reading the calls: %s\n", e.what());
     ++failed;
   }
+  for (const auto& [reason, count] : within_tolerance)
+    std::printf("%d calls passed within a tolerance: %s\n", count, reason.c_str());
   int nskipped = 0;
   for (const auto& [reason, count] : skipped) {
-    std::printf("%d calls differ as allowed: %s\n", count, reason.c_str());
+    std::printf("%d calls skipped as they differ: %s\n", count, reason.c_str());
     nskipped += count;
   }
   std::printf("replay: %d passed, %d failed, %d skipped\n", passed, failed, nskipped);

@@ -264,7 +264,12 @@ TEST(KernelValues, ExpOnLanesHasTheLibraryBits) {
   for (int e = -60; e <= 10; ++e)
     for (int i = 0; i < 200; ++i)
       args.push_back(std::ldexp(std::uniform_real_distribution<double>(-1.0, 1.0)(random), e));
+#if defined(__x86_64__) || defined(__i386__)
   const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  const bool avx512 = avx2 && __builtin_cpu_supports("avx512f");
+#else
+  const bool avx2 = false, avx512 = false;  // other processors have the portable unit only
+#endif
   for (size_t first = 0; first < args.size(); first += lanes) {
     double v[lanes], w[lanes];
     for (ptrdiff_t l = 0; l < lanes; ++l) v[l] = w[l] = args[(first + l) % args.size()];
@@ -275,7 +280,7 @@ TEST(KernelValues, ExpOnLanesHasTheLibraryBits) {
       run_on_unit<vector_unit::avx2>(exp_job{a}, 0);
       for (ptrdiff_t l = 0; l < lanes; ++l) ASSERT_TRUE(same_bits(a[l], w[l])) << "avx2 " << v[l];
     }
-    if (avx2 && __builtin_cpu_supports("avx512f")) {
+    if (avx512) {
       run_on_unit<vector_unit::avx512>(exp_job{v}, 0);
       for (ptrdiff_t l = 0; l < lanes; ++l) ASSERT_TRUE(same_bits(v[l], w[l])) << "avx512 " << args[(first + l) % args.size()];
     }

@@ -1,5 +1,6 @@
 # 32-bit Windows with MinGW-w64 (the posix thread model: std::thread and OpenMP);
-# programs run under wine where it runs 32-bit programs (wine32).
+# programs run under wine where it runs 32-bit programs (wine32), with the
+# runtime DLLs on WINEPATH (scripts/cross).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)

@@ -1,5 +1,5 @@
 # 64-bit Windows with MinGW-w64 (the posix thread model: std::thread and OpenMP);
-# programs run under wine.
+# programs run under wine, with the runtime DLLs on WINEPATH (scripts/cross).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
@@ -286,9 +287,10 @@ TEST(KernelValues, ExpOnLanesHasTheLibraryBits) {
     }
     for (ptrdiff_t l = 0; l < lanes; ++l) ASSERT_TRUE(same_bits(w[l], std::exp(args[(first + l) % args.size()])));
   }
-  // GNU libc's exp computes as the lanes do; another C library (the Windows
-  // runtime's) may not, and then the lanes call it instead.
-#ifdef __GLIBC__
+  // The 64-bit GNU libc's exp computes as the lanes do; the 32-bit one (on the
+  // x87 unit) and other C libraries (the Windows runtime's) may not, and then
+  // the lanes call the library instead.
+#if defined(__GLIBC__) && defined(__x86_64__)
   if (avx2) {
     EXPECT_TRUE(library_exp_on_lanes());
   }
@@ -510,10 +512,14 @@ TEST(RbfMap, RefusesBadInputAndWhatCannotFit) {
       {{host::sparse_matrix(2, 3, {1, 0, INFINITY, 0, 0, 1}), fou, L, ph}, "Input X must not contain NaN or Inf."},
   };
   for (const auto& c : cases) EXPECT_EQ(error_of("rbfmap", c.args), c.message);
-  // 2^20 examples of 2^16 features: 512 GB, refused with the sizes before any work.
+  // 2^20 examples of 2^16 features: 512 GB, refused with the sizes before any
+  // work (a 32-bit build cannot hold the size: it says so without them).
   const Array wide = host::real(1, size_t{1} << 20), tall = host::real(size_t{1} << 16, 1);
   const std::string refused = error_of("rbfmap", {wide, nys, host::real(1, 1), one, tall});
-  EXPECT_EQ(refused.rfind("Not enough memory: this call needs 1048", 0), 0u) << refused;
+  if (SIZE_MAX == UINT32_MAX)
+    EXPECT_EQ(refused, "Not enough memory.");
+  else
+    EXPECT_EQ(refused.rfind("Not enough memory: this call needs 1048", 0), 0u) << refused;
   // No examples, no landmarks: empty results.
   EXPECT_TRUE(result_of("rbfmap", {host::real(2, 0), nys, L, one, M}, 2, 0).empty());
   EXPECT_TRUE(result_of("rbfmap", {X, fou, host::real(2, 0), host::real(0, 0)}, 0, 3).empty());

@@ -52,6 +52,7 @@ struct Context {
 std::vector<Context*> contexts;  // innermost last
 ptrdiff_t next_fail_at = 0;
 ptrdiff_t next_interrupt_at = 0;
+unsigned long long calls_begun = 0;
 
 Context* current() { return contexts.empty() ? nullptr : contexts.back(); }
 
@@ -298,6 +299,7 @@ void fail_calloc_at(ptrdiff_t k) { next_fail_at = k; }
 void interrupt_at_check(ptrdiff_t k) { next_interrupt_at = k; }
 
 Scope::Scope() {
+  ++calls_begun;
   auto* c = new Context;
   c->fail_at = next_fail_at;
   next_fail_at = 0;
@@ -390,6 +392,7 @@ mxClassID mxGetClassID(const mxArray* a) { return a->cls; }
 bool mxIsChar(const mxArray* a) { return a->cls == mxCHAR_CLASS; }
 bool mxIsNumeric(const mxArray* a) { return a->cls >= mxDOUBLE_CLASS && a->cls <= mxUINT64_CLASS; }
 bool mxIsDouble(const mxArray* a) { return a->cls == mxDOUBLE_CLASS; }
+bool mxIsSingle(const mxArray* a) { return a->cls == mxSINGLE_CLASS; }
 bool mxIsUint16(const mxArray* a) { return a->cls == mxUINT16_CLASS; }
 bool mxIsEmpty(const mxArray* a) { return a->m == 0 || a->n == 0; }
 bool mxIsComplex(const mxArray* a) { return a->complex; }
@@ -512,6 +515,8 @@ bool utIsInterruptPending(void) {
   ++c->checks;
   return c->interrupt_at > 0 && c->checks >= c->interrupt_at;
 }
+
+unsigned long long ownhost_calls_begun(void) { return host::calls_begun; }
 
 int mexPrintf(const char* fmt, ...) {
   va_list ap;

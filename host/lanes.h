@@ -26,15 +26,17 @@ constexpr ptrdiff_t lanes = 16;
 
 inline ptrdiff_t lane_blocks(ptrdiff_t count) { return (count + lanes - 1) / lanes; }
 
-// Packs `count` examples of `dim` coordinates (column-major `data`) into
-// lane_blocks(count) blocks: coordinate c of example k * lanes + l at
-// packed[(k * dim + c) * lanes + l].  Lanes past the last example are zero.
-inline void pack_lanes(double* packed, const double* data, ptrdiff_t dim, ptrdiff_t count) {
+// Packs `count` examples of `dim` coordinates into lane_blocks(count) blocks:
+// coordinate c of example k * lanes + l at packed[(k * dim + c) * lanes + l].
+// Example e is column index[e] of `data` (column-major), column e when index is
+// null.  Lanes past the last example are zero.
+inline void pack_lanes(double* packed, const double* data, ptrdiff_t dim, ptrdiff_t count, const ptrdiff_t* index = nullptr) {
   for (ptrdiff_t k = 0; k < lane_blocks(count); ++k) {
     double* block = packed + k * dim * lanes;
     for (ptrdiff_t l = 0; l < lanes; ++l) {
       const ptrdiff_t e = k * lanes + l;
-      for (ptrdiff_t c = 0; c < dim; ++c) block[c * lanes + l] = e < count ? data[e * dim + c] : 0.0;
+      const double* x = e < count ? data + (index ? index[e] : e) * dim : nullptr;
+      for (ptrdiff_t c = 0; c < dim; ++c) block[c * lanes + l] = x ? x[c] : 0.0;
     }
   }
 }
@@ -154,8 +156,7 @@ void run_on_unit(const Job& job, ptrdiff_t piece) {
     run_portable(job, piece);
 }
 
-// The variant of job.run for the unit selected now; callers that run a job many
-// times take it once.
+// The variant of job.run for the selected unit.
 template <class Job>
 using unit_run_fn = void (*)(const Job&, ptrdiff_t);
 

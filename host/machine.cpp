@@ -19,35 +19,51 @@
 #endif
 #include <cstdio>
 
-namespace {
-
-// The widest unit of the processor, found once: it cannot change.
-vector_unit widest_unit() {
-  vector_unit unit = vector_unit::portable;
+vector_unit widest_vector_unit() {
+  static const vector_unit widest = [] {
+    vector_unit unit = vector_unit::portable;
 #if defined(__x86_64__) || defined(__i386__)
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
-    unit = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-                   __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw")
-               ? vector_unit::avx512
-               : vector_unit::avx2;
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+      unit = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                     __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw")
+                 ? vector_unit::avx512
+                 : vector_unit::avx2;
 #endif
-  return unit;
+    return unit;
+  }();
+  return widest;
 }
 
-}  // namespace
+namespace {
 
-// The limit is read at every selection, not once: the tests switch units
-// between calls in one process to compare their bits (reading it costs about
-// 20 ns, two selections per dualtrain iteration of some 500 ns).
-vector_unit selected_vector_unit() {
-  static const vector_unit widest = widest_unit();
-  vector_unit unit = widest;
+vector_unit unit_from_environment() {
+  vector_unit unit = widest_vector_unit();
   if (const char* limit = std::getenv("KERNELBOX_VECTOR")) {
     if (std::strcmp(limit, "off") == 0) unit = vector_unit::portable;
     if (std::strcmp(limit, "avx2") == 0 && unit == vector_unit::avx512) unit = vector_unit::avx2;
   }
   return unit;
+}
+
+}  // namespace
+
+vector_unit selected_vector_unit() {
+#ifdef OWN_HOST_MEX_H
+  // The own host's tests switch units between calls of one process: read
+  // again at the first selection of each call.
+  static unsigned long long read_in_call = 0;
+  static vector_unit unit = vector_unit::portable;
+  const unsigned long long call = ownhost_calls_begun();
+  if (call != read_in_call) {
+    unit = unit_from_environment();
+    read_in_call = call;
+  }
+  return unit;
+#else
+  static const vector_unit unit = unit_from_environment();
+  return unit;
+#endif
 }
 
 int threads_for(double work, ptrdiff_t pieces) {

@@ -9,9 +9,14 @@
 
 enum class vector_unit { portable, avx2, avx512 };
 
-// The widest unit this processor has, lowered by the environment variable
-// KERNELBOX_VECTOR: "off" keeps to the portable code, "avx2" to AVX2 at most.
-// Code runs on a unit through the jobs of lanes.h.
+// The widest unit this processor has.
+vector_unit widest_vector_unit();
+
+// The widest unit lowered by the environment variable KERNELBOX_VECTOR: "off"
+// keeps to the portable code, "avx2" to AVX2 at most.  Read at the first
+// selection of the process (of each call under the own host, whose tests
+// switch units between calls).  Code runs on a unit through the jobs of
+// lanes.h.
 vector_unit selected_vector_unit();
 
 // Threads for a task of about `work` multiply-adds split into `pieces` pieces:

@@ -98,8 +98,7 @@ struct library_check {
 
 bool check_library_exp() {
 #if defined(__x86_64__) || defined(__i386__)
-  __builtin_cpu_init();
-  if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) return false;
+  if (widest_vector_unit() == vector_unit::portable) return false;
   bool agree = true;
   run_on_unit<vector_unit::avx2>(library_check{&agree}, 0);
   return agree;

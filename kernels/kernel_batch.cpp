@@ -187,63 +187,6 @@ struct diagonal_job {
   }
 };
 
-// Four lane blocks of one kernel row: example x against the packed examples.
-constexpr ptrdiff_t row_piece = 4;
-
-struct row_job {
-  kernel_spec k;
-  double* row;
-  const double* packed;
-  const double* x;
-  ptrdiff_t n;
-
-  template <vector_unit unit>
-  [[gnu::always_inline]] void run(ptrdiff_t piece) const {
-    constexpr int B = tile_size<unit>;
-    const double* const x1[1] = {x};
-    const bool distance = sums_distance(k);
-    for (ptrdiff_t k0 = piece * row_piece; k0 < (piece + 1) * row_piece && k0 * lanes < n; k0 += B) {
-      const double* blocks[B];
-      for (int b = 0; b < B; ++b) blocks[b] = packed + (k0 + b < lane_blocks(n) ? k0 + b : k0) * lanes * k.dim;
-      double sum[B][1][lanes];
-      kernel_sums<unit>(blocks, x1, k.dim, distance, sum);
-      for (int b = 0; b < B; ++b) {
-        kernel_values_lanes<unit>(k, sum[b][0]);
-        for (ptrdiff_t l = 0, j = (k0 + b) * lanes; l < lanes && j < n; ++l, ++j) row[j] = sum[b][0][l];
-      }
-    }
-  }
-};
-
-// Listed columns, packed a lane block at a time: one piece, one thread (the
-// lists of a training step are short).
-struct list_job {
-  kernel_spec k;
-  const ptrdiff_t* cols;
-  ptrdiff_t count;
-  double* scratch;
-  const double* x;
-  double* out;
-
-  template <vector_unit unit>
-  [[gnu::always_inline]] void run(ptrdiff_t) const {
-    const double* const block[1] = {scratch};
-    const double* const x1[1] = {x};
-    const bool distance = sums_distance(k);
-    for (ptrdiff_t l0 = 0; l0 < count; l0 += lanes) {
-      const ptrdiff_t m = count - l0 < lanes ? count - l0 : lanes;
-      for (ptrdiff_t l = 0; l < lanes; ++l) {
-        const double* y = k.b + cols[l0 + (l < m ? l : 0)] * k.dim;
-        for (ptrdiff_t c = 0; c < k.dim; ++c) scratch[c * lanes + l] = y[c];
-      }
-      double sum[1][1][lanes];
-      kernel_sums<unit>(block, x1, k.dim, distance, sum);
-      kernel_values_lanes<unit>(k, sum[0][0]);
-      for (ptrdiff_t l = 0; l < m; ++l) out[l0 + l] = sum[0][0][l];
-    }
-  }
-};
-
 }  // namespace
 
 void fill_kernel_symmetric(const kernel_spec& k, double* K, ptrdiff_t n) {
@@ -293,24 +236,4 @@ void fill_projection(const kernel_spec& k, double* Y, const double* Alpha, const
 void fill_diagonal(const kernel_spec& k, double* d, ptrdiff_t n) {
   const ptrdiff_t blocks = lane_blocks(n);
   run_pieces(diagonal_job{k, d, n}, blocks, threads_for(static_cast<double>(n) * (k.dim + 8), blocks));
-}
-
-double* pack_examples_b(const kernel_spec& k, ptrdiff_t n) { return pack_examples(k.b, k.dim, n); }
-
-void fill_kernel_row(const kernel_spec& k, ptrdiff_t a, const double* packed, ptrdiff_t n, double* row) {
-  const ptrdiff_t pieces = (lane_blocks(n) + row_piece - 1) / row_piece;
-  run_pieces(row_job{k, row, packed, k.a + a * k.dim, n}, pieces,
-             threads_for(static_cast<double>(n) * (k.dim + 8), pieces));
-}
-
-double* kernel_list_scratch(const kernel_spec& k) {
-  return static_cast<double*>(mxCalloc(static_cast<size_t>(k.dim) * lanes, sizeof(double)));
-}
-
-void fill_kernel_list(const kernel_spec& k, ptrdiff_t a, const ptrdiff_t* cols, ptrdiff_t count, double* scratch, double* out) {
-  if (has_sparse(k)) {
-    for (ptrdiff_t l = 0; l < count; ++l) out[l] = pair_kernel(k, a, cols[l]);
-    return;
-  }
-  run_pieces(list_job{k, cols, count, scratch, k.a + a * k.dim, out}, 1, 1);
 }

@@ -14,7 +14,10 @@
 
 namespace {
 
-sparse_columns sparse_storage;
+// The slots of both forms: X, the map's name, then L, sigma and M (nystrom)
+// or Omega and phase (fourier).
+enum { arg_X, arg_map, arg_L_or_Omega, arg_sigma_or_phase, arg_M };
+enum { out_F };
 
 // Examples per job piece, and the rows and examples of the product's tile.
 constexpr ptrdiff_t piece_examples = 32;
@@ -143,35 +146,38 @@ const double* full_finite(const mxArray* a, ptrdiff_t rows, ptrdiff_t cols, cons
 
 void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs < 4 || nrhs > 5) mexErrMsgTxt("Wrong number of input arguments.");
-  const mxArray* X = prhs[0];
+  const mxArray* X = prhs[arg_X];
+  const mxArray* map = prhs[arg_map];
+  const mxArray* scale = prhs[arg_sigma_or_phase];  // sigma or phase
   if (!mxIsDouble(X) || mxIsComplex(X)) mexErrMsgTxt("Input X must be a real double matrix.");
   char name[8] = {0};
-  if (!mxIsChar(prhs[1]) || mxGetNumberOfElements(prhs[1]) >= sizeof name || mxGetString(prhs[1], name, sizeof name) != 0 ||
+  if (!mxIsChar(map) || mxGetNumberOfElements(map) >= sizeof name || mxGetString(map, name, sizeof name) != 0 ||
       (std::strcmp(name, "nystrom") != 0 && std::strcmp(name, "fourier") != 0))
     mexErrMsgTxt("Unknown map: use 'nystrom' or 'fourier'.");
   const bool nystrom = name[0] == 'n';
   if (nrhs != (nystrom ? 5 : 4)) mexErrMsgTxt("Wrong number of input arguments.");
   const ptrdiff_t d = static_cast<ptrdiff_t>(mxGetM(X)), n = static_cast<ptrdiff_t>(mxGetN(X));
-  const mxArray* L = prhs[2];
+  const mxArray* L = prhs[arg_L_or_Omega];
   const ptrdiff_t m = static_cast<ptrdiff_t>(mxGetN(L));
   const double* sigma = nullptr;
   const double* A = nullptr;  // M (r x m), or Omega' (m x d) made below
   ptrdiff_t r = m;
   if (nystrom) {
     full_finite(L, d, m, "Input L must be a real full double matrix with as many rows as X.");
-    if (!is_real_scalar(prhs[3]) || !is_full_double(prhs[3]) || !(mxGetScalar(prhs[3]) > 0) ||
-        !std::isfinite(mxGetScalar(prhs[3])))
+    if (!is_real_scalar(scale) || !is_full_double(scale) || !(mxGetScalar(scale) > 0) ||
+        !std::isfinite(mxGetScalar(scale)))
       mexErrMsgTxt("Input sigma must be a finite positive scalar.");
-    sigma = mxGetPr(prhs[3]);
-    r = static_cast<ptrdiff_t>(mxGetM(prhs[4]));
-    A = full_finite(prhs[4], r, m, "Input M must be a real full double matrix with a column per column of L.");
+    sigma = mxGetPr(scale);
+    r = static_cast<ptrdiff_t>(mxGetM(prhs[arg_M]));
+    A = full_finite(prhs[arg_M], r, m, "Input M must be a real full double matrix with a column per column of L.");
   } else {
     full_finite(L, d, m, "Input Omega must be a real full double matrix with as many rows as X.");
-    if (!is_full_double(prhs[3]) || static_cast<ptrdiff_t>(mxGetNumberOfElements(prhs[3])) != m ||
-        (mxGetM(prhs[3]) != 1 && mxGetN(prhs[3]) != 1 && m > 0))
+    if (!is_full_double(scale) || static_cast<ptrdiff_t>(mxGetNumberOfElements(scale)) != m ||
+        (mxGetM(scale) != 1 && mxGetN(scale) != 1 && m > 0))
       mexErrMsgTxt("Input phase must be a real full double vector with one value per column of Omega.");
-    require_finite(mxGetPr(prhs[3]), static_cast<size_t>(m), finite_message);
+    require_finite(mxGetPr(scale), static_cast<size_t>(m), finite_message);
   }
+  sparse_columns sparse_storage;
   const sparse_columns* sparse = nullptr;
   if (mxIsSparse(X))
     sparse = take_sparse(X, sparse_storage, "Input X must not contain NaN or Inf.");
@@ -181,8 +187,8 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // Examples a block: the kernel values of one block (Nystrom) stay near 32 MB.
   const ptrdiff_t block = nystrom ? (m > 0 ? std::max<ptrdiff_t>(piece_examples, (ptrdiff_t{1} << 22) / m) : n) : n;
   const double scratch = nystrom ? 8.0 * m * std::min(block, n) + 8.0 * m * (d + 16) : 8.0 * m * d;
-  plhs[0] = result_to_fill(static_cast<size_t>(r), static_cast<size_t>(n), scratch);
-  double* F = mxGetPr(plhs[0]);
+  plhs[out_F] = result_to_fill(static_cast<size_t>(r), static_cast<size_t>(n), scratch);
+  double* F = mxGetPr(plhs[out_F]);
   if (r == 0 || n == 0) return;
 
   if (!nystrom) {
@@ -194,7 +200,7 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
       run_examples(sparse_product_job{At, *sparse, F, m, n}, n, static_cast<double>(m) * (d + 1));
     else
       run_examples(product_job{At, mxGetPr(X), F, m, d, n}, n, static_cast<double>(m) * d);
-    run_examples(cosine_job{F, mxGetPr(prhs[3]), std::sqrt(2.0 / static_cast<double>(m)), m, n}, n, 20.0 * m);
+    run_examples(cosine_job{F, mxGetPr(scale), std::sqrt(2.0 / static_cast<double>(m)), m, n}, n, 20.0 * m);
     mxFree(At);
     return;
   }

@@ -18,6 +18,9 @@
 
 namespace {
 
+enum { arg_text, arg_zero_based, arg_rows, arg_multilabel, arg_count };
+enum { out_X, out_labels, out_qid, out_counts };
+
 // What can be wrong with a file, in the order the checks report: when a file
 // has several faults, the first kind here wins, and within a kind the first
 // line.
@@ -246,16 +249,18 @@ char fault_message[160];
 }  // namespace
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  if (nrhs < 1 || nrhs > 4) mexErrMsgTxt("Incorrect number of input arguments.");
-  const mxArray* in = prhs[0];
+  if (nrhs <= arg_text || nrhs > arg_count) mexErrMsgTxt("Incorrect number of input arguments.");
+  const mxArray* in = prhs[arg_text];
   const bool bytes = mxGetClassID(in) == mxUINT8_CLASS;
   if ((!bytes && !mxIsChar(in)) || mxIsComplex(in) || mxIsSparse(in) || (mxGetM(in) > 1 && mxGetN(in) > 1))
     mexErrMsgTxt("Input text must be a uint8 or char vector.");
   double zero_based = -1, rows = 0, multi = 0;
-  if (nrhs > 1 && !integer_in(prhs[1], -1, 1, zero_based)) mexErrMsgTxt("Input zero_based must be 0, 1 or -1.");
-  if (nrhs > 2 && !integer_in(prhs[2], 0, largest_index + 1, rows))
+  if (nrhs > arg_zero_based && !integer_in(prhs[arg_zero_based], -1, 1, zero_based))
+    mexErrMsgTxt("Input zero_based must be 0, 1 or -1.");
+  if (nrhs > arg_rows && !integer_in(prhs[arg_rows], 0, largest_index + 1, rows))
     mexErrMsgTxt("Input rows must be a non-negative integer.");
-  if (nrhs > 3 && !integer_in(prhs[3], 0, 1, multi)) mexErrMsgTxt("Input multilabel must be 0 or 1.");
+  if (nrhs > arg_multilabel && !integer_in(prhs[arg_multilabel], 0, 1, multi))
+    mexErrMsgTxt("Input multilabel must be 0 or 1.");
 
   const ptrdiff_t size = static_cast<ptrdiff_t>(mxGetNumberOfElements(in));
   const char* text;
@@ -307,10 +312,10 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   for (ptrdiff_t k = 0; k < x.stored; ++k) ir[k] = zero ? x.rows[k] : x.rows[k] - 1;
   if (x.stored > 0) std::memcpy(mxGetPr(X), x.values, static_cast<size_t>(x.stored) * sizeof(double));
   std::memcpy(mxGetJc(X), x.starts, static_cast<size_t>(x.n + 1) * sizeof(mwIndex));
-  plhs[0] = X;
-  if (nlhs > 1) plhs[1] = column_result(x.labels, x.nlabels, multi != 0);
-  if (nlhs > 2) plhs[2] = column_result(x.qid, x.n, false);
-  if (nlhs > 3) plhs[3] = column_result(x.counts, x.n, false);
+  plhs[out_X] = X;
+  if (nlhs > out_labels) plhs[out_labels] = column_result(x.labels, x.nlabels, multi != 0);
+  if (nlhs > out_qid) plhs[out_qid] = column_result(x.qid, x.n, false);
+  if (nlhs > out_counts) plhs[out_counts] = column_result(x.counts, x.n, false);
   mxFree(x.rows);
   mxFree(x.values);
   mxFree(x.starts);

@@ -10,6 +10,9 @@
 
 namespace {
 
+enum { arg_query, arg_training, arg_training_labels, arg_K, arg_count };
+enum { out_labels };
+
 // Marks a chosen neighbour; examples at this distance or beyond are never chosen.
 constexpr double chosen_marker = 2147483647.0;
 
@@ -147,15 +150,16 @@ struct vote_job {
 
 void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // The documented checks read arguments 1 to 3 first; a shorter call has none to read.
-  if (nrhs < 3) mexErrMsgTxt("Incorrect number of input arguments.");
-  const double* query = double_data(prhs[0]);
-  const double* train = double_data(prhs[1]);
-  const size_t d = mxGetM(prhs[0]);
-  const size_t m = mxGetN(prhs[0]);
-  const size_t n = mxGetN(prhs[1]);
-  const double* labels = double_data(prhs[2]);
-  if (mxGetM(prhs[1]) != d) mexErrMsgTxt("Dimension of training and testing data differs.");
-  if (nrhs != 4) mexErrMsgTxt("Incorrect number of input arguments.");
+  if (nrhs <= arg_training_labels) mexErrMsgTxt("Incorrect number of input arguments.");
+  const double* query = double_data(prhs[arg_query]);
+  const double* train = double_data(prhs[arg_training]);
+  const size_t d = mxGetM(prhs[arg_query]);
+  const size_t m = mxGetN(prhs[arg_query]);
+  const size_t n = mxGetN(prhs[arg_training]);
+  const mxArray* training_labels = prhs[arg_training_labels];
+  const double* labels = double_data(training_labels);
+  if (mxGetM(prhs[arg_training]) != d) mexErrMsgTxt("Dimension of training and testing data differs.");
+  if (nrhs != arg_count) mexErrMsgTxt("Incorrect number of input arguments.");
 
   // Sparse data is read through its non-zeros, which must be finite.
   sparse_columns storage[2];
@@ -163,25 +167,27 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const char* messages[2][2] = {{"Query data must be a real full double matrix.", "Sparse query data must not contain NaN or Inf."},
                                 {"Training data must be a real full double matrix.",
                                  "Sparse training data must not contain NaN or Inf."}};
-  for (int a = 0; a < 2; ++a) {
+  for (int a = arg_query; a <= arg_training; ++a) {
     if (mxIsSparse(prhs[a]) && mxIsDouble(prhs[a]) && !mxIsComplex(prhs[a]))
       sparse[a] = take_sparse(prhs[a], storage[a], messages[a][1]);
     else
       require_doubles(prhs[a], d * (a == 0 ? m : n), messages[a][0]);
   }
-  require_doubles(prhs[2], n, "Training labels must be a real full double vector with one label per training vector.");
+  require_doubles(training_labels, n,
+                  "Training labels must be a real full double vector with one label per training vector.");
   for (size_t k = 0; k < n; ++k)
     if (!(std::fabs(labels[k]) < 9.2e18)) mexErrMsgTxt("Training labels must be finite numbers within integer range.");
   // mxGetScalar reads K of any numeric class; other classes are not safe to read.
-  if (!mxIsNumeric(prhs[3]) || mxIsEmpty(prhs[3])) mexErrMsgTxt("Input K must be a real scalar.");
-  const double k_value = std::trunc(mxGetScalar(prhs[3]));
+  if (!mxIsNumeric(prhs[arg_K]) || mxIsEmpty(prhs[arg_K])) mexErrMsgTxt("Input K must be a real scalar.");
+  const double k_value = std::trunc(mxGetScalar(prhs[arg_K]));
   if (!(k_value >= 1 && k_value <= static_cast<double>(n)))
     mexErrMsgTxt("K must be between 1 and the number of training vectors.");
   const ptrdiff_t K = static_cast<ptrdiff_t>(k_value);
   // Extra labels mean the training vectors were given as rows, not columns.
-  if (mxGetNumberOfElements(prhs[2]) != n) mexErrMsgTxt("Training labels must hold exactly one label per training vector.");
+  if (mxGetNumberOfElements(training_labels) != n)
+    mexErrMsgTxt("Training labels must hold exactly one label per training vector.");
 
-  plhs[0] = mxCreateDoubleMatrix(1, m, mxREAL);
+  plhs[out_labels] = mxCreateDoubleMatrix(1, m, mxREAL);
 
   // Queries are shared out over threads, each with its own distance and
   // neighbour arrays.
@@ -205,7 +211,7 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
 
   run_pieces(vote_job{sparse[0] ? nullptr : query, sparse[1] ? nullptr : train, sparse[0], sparse[1],
                       dots ? &both : nullptr, &index, packed, labels, dist, neighbour,
-                      mxGetPr(plhs[0]), d, n, K, mxGetNaN()},
+                      mxGetPr(plhs[out_labels]), d, n, K, mxGetNaN()},
              static_cast<ptrdiff_t>(m), threads);
 
   free_row_index(index);

@@ -8,22 +8,29 @@
 #include "qp_frame.h"
 #include "qpbsvm.h"
 
+namespace {
+enum {
+  arg_H, arg_f, arg_UB, arg_solver, arg_tmax, arg_tolabs, arg_tolrel, arg_tolKKT, arg_verb, arg_x0, arg_g0, arg_count
+};
+enum { out_g = out_History + 1 };
+}  // namespace
+
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  if (nrhs != 11) mexErrMsgTxt("Incorrect number of input arguments.");
-  ptrdiff_t n = read_square_H(prhs[0]);
-  if (!is_vector_of(prhs[1], n)) mexErrMsgTxt("Vector f is of wrong size.");
-  double UB = mxGetScalar(prhs[2]);
-  if (mxIsChar(prhs[3]) != 1) mexErrMsgTxt("Solver must be a string.");
+  if (nrhs != arg_count) mexErrMsgTxt("Incorrect number of input arguments.");
+  ptrdiff_t n = read_square_H(prhs[arg_H]);
+  if (!is_vector_of(prhs[arg_f], n)) mexErrMsgTxt("Vector f is of wrong size.");
+  double UB = mxGetScalar(prhs[arg_UB]);
+  if (mxIsChar(prhs[arg_solver]) != 1) mexErrMsgTxt("Solver must be a string.");
   char solver[solver_name_size];
-  read_solver_name(prhs[3], solver);
-  int tmax = read_tmax(prhs[4]);
-  double tolabs = mxGetScalar(prhs[5]);
-  double tolrel = mxGetScalar(prhs[6]);
-  double tolKKT = mxGetScalar(prhs[7]);
-  int verb = read_verb(prhs[8]);
+  read_solver_name(prhs[arg_solver], solver);
+  int tmax = read_tmax(prhs[arg_tmax]);
+  double tolabs = mxGetScalar(prhs[arg_tolabs]);
+  double tolrel = mxGetScalar(prhs[arg_tolrel]);
+  double tolKKT = mxGetScalar(prhs[arg_tolKKT]);
+  int verb = read_verb(prhs[arg_verb]);
 
   // H must really hold n x n doubles before its diagonal is read.
-  take_matrix_H(prhs[0]);
+  take_matrix_H(prhs[arg_H]);
 
   if (verb > 0) {
     settings_header();
@@ -42,21 +49,21 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
       solver, {{"sca", qpbsvm_sca}, {"scas", qpbsvm_scas}, {"scamv", qpbsvm_scamv}});
 
   // After the documented checks: what mxGetPr reads must hold n doubles.
-  require_doubles(prhs[1], n, "Input f must be a real full double vector.");
-  require_doubles(prhs[9], n, "Input x0 must be a real full double vector of n values.");
-  require_doubles(prhs[10], n, "Input g0 must be a real full double vector of n values.");
+  require_doubles(prhs[arg_f], n, "Input f must be a real full double vector.");
+  require_doubles(prhs[arg_x0], n, "Input x0 must be a real full double vector of n values.");
+  require_doubles(prhs[arg_g0], n, "Input g0 must be a real full double vector of n values.");
 
   int slots = nlhs > 1 ? nlhs : 1;
   mxArray* x = mxCreateDoubleMatrix(n, 1, mxREAL);
   mxArray* g = mxCreateDoubleMatrix(n, 1, mxREAL);
-  std::memcpy(mxGetPr(x), mxGetPr(prhs[9]), n * sizeof(double));
-  std::memcpy(mxGetPr(g), mxGetPr(prhs[10]), n * sizeof(double));
-  plhs[0] = x;
-  if (slots > 5) plhs[5] = g;
+  std::memcpy(mxGetPr(x), mxGetPr(prhs[arg_x0]), n * sizeof(double));
+  std::memcpy(mxGetPr(g), mxGetPr(prhs[arg_g0]), n * sizeof(double));
+  plhs[out_x] = x;
+  if (slots > out_g) plhs[out_g] = g;
 
   history_buf history;
   long long t = 0;
-  int exitflag = run(get_col, diag, mxGetPr(prhs[1]), UB, n, tmax, tolabs, tolrel, tolKKT, mxGetPr(x),
+  int exitflag = run(get_col, diag, mxGetPr(prhs[arg_f]), UB, n, tmax, tolabs, tolrel, tolKKT, mxGetPr(x),
                      mxGetPr(g), &t, history, verb);
 
   // Octave gives room for max(nlhs, 1) results only.

@@ -7,27 +7,31 @@
 #include "gnpp.h"
 #include "qp_frame.h"
 
+namespace {
+enum { arg_H, arg_c, arg_y, arg_solver, arg_tmax, arg_tolabs, arg_tolrel, arg_lbstop, arg_verb, arg_count };
+}  // namespace
+
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  if (nrhs != 9) mexErrMsgTxt("Incorrect number of input arguments.");
+  if (nrhs != arg_count) mexErrMsgTxt("Incorrect number of input arguments.");
 
-  ptrdiff_t n = read_square_H(prhs[0]);
-  const double* c = double_data(prhs[1]);
-  if (!is_vector_of(prhs[1], n)) mexErrMsgTxt("Vector is of wrong size.");
-  const double* y = double_data(prhs[2]);
-  if (!is_vector_of(prhs[2], n)) mexErrMsgTxt("Vector is of wrong size.");
-  if (!mxIsChar(prhs[3])) mexErrMsgTxt("Solver must be a string.");
+  ptrdiff_t n = read_square_H(prhs[arg_H]);
+  const double* c = double_data(prhs[arg_c]);
+  if (!is_vector_of(prhs[arg_c], n)) mexErrMsgTxt("Vector is of wrong size.");
+  const double* y = double_data(prhs[arg_y]);
+  if (!is_vector_of(prhs[arg_y], n)) mexErrMsgTxt("Vector is of wrong size.");
+  if (!mxIsChar(prhs[arg_solver])) mexErrMsgTxt("Solver must be a string.");
   char solver[solver_name_size];
-  read_solver_name(prhs[3], solver);
+  read_solver_name(prhs[arg_solver], solver);
 
-  int tmax = read_tmax(prhs[4]);
-  double tolabs = mxGetScalar(prhs[5]);
-  double tolrel = mxGetScalar(prhs[6]);
-  double lbstop = mxGetScalar(prhs[7]);
+  int tmax = read_tmax(prhs[arg_tmax]);
+  double tolabs = mxGetScalar(prhs[arg_tolabs]);
+  double tolrel = mxGetScalar(prhs[arg_tolrel]);
+  double lbstop = mxGetScalar(prhs[arg_lbstop]);
   if (mxIsInf(lbstop)) lbstop = DBL_MAX;
-  int verb = read_verb(prhs[8]);
+  int verb = read_verb(prhs[arg_verb]);
 
   // H must really hold n x n doubles before its diagonal is read.
-  take_matrix_H(prhs[0]);
+  take_matrix_H(prhs[arg_H]);
 
   if (verb == 1) {
     settings_header();
@@ -38,15 +42,15 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     setting("dim", static_cast<int>(n));
   }
 
-  plhs[0] = mxCreateDoubleMatrix(n, 1, mxREAL);
-  double* alpha = mxGetPr(plhs[0]);
+  plhs[out_x] = mxCreateDoubleMatrix(n, 1, mxREAL);
+  double* alpha = mxGetPr(plhs[out_x]);
   double* diag = copy_diagonal();
 
   auto solve = solver_named<decltype(&gnpp_mdm)>(solver, {{"mdm", gnpp_mdm}, {"imdm", gnpp_imdm}});
 
   // After the documented checks: what mxGetPr reads must hold n doubles.
-  require_doubles(prhs[1], n, "Vector c must be a real full double vector.");
-  require_doubles(prhs[2], n, "Vector y must be a real full double vector.");
+  require_doubles(prhs[arg_c], n, "Vector c must be a real full double vector.");
+  require_doubles(prhs[arg_y], n, "Vector y must be a real full double vector.");
   if (!labels_valid(y, n)) mexErrMsgTxt(bad_labels_msg);
   require_finite(c, n, "Vector c must not contain NaN or Inf.");
 

@@ -6,24 +6,28 @@
 #include "gnnls.h"
 #include "qp_frame.h"
 
+namespace {
+enum { arg_H, arg_f, arg_solver, arg_tmax, arg_tolabs, arg_tolrel, arg_tolKKT, arg_verb, arg_count };
+}  // namespace
+
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  if (nrhs != 8) mexErrMsgTxt("Incorrect number of input arguments.");
+  if (nrhs != arg_count) mexErrMsgTxt("Incorrect number of input arguments.");
 
-  ptrdiff_t n = read_square_H(prhs[0]);
-  const double* f = double_data(prhs[1]);
-  if (!is_vector_of(prhs[1], n)) mexErrMsgTxt("Vector f is of wrong size.");
-  if (!mxIsChar(prhs[2])) mexErrMsgTxt("Solver must be a string.");
+  ptrdiff_t n = read_square_H(prhs[arg_H]);
+  const double* f = double_data(prhs[arg_f]);
+  if (!is_vector_of(prhs[arg_f], n)) mexErrMsgTxt("Vector f is of wrong size.");
+  if (!mxIsChar(prhs[arg_solver])) mexErrMsgTxt("Solver must be a string.");
   char solver[solver_name_size];
-  read_solver_name(prhs[2], solver);
+  read_solver_name(prhs[arg_solver], solver);
 
-  int tmax = read_tmax(prhs[3]);
-  double tolabs = mxGetScalar(prhs[4]);
-  double tolrel = mxGetScalar(prhs[5]);
-  double tolKKT = mxGetScalar(prhs[6]);
-  int verb = read_verb(prhs[7]);
+  int tmax = read_tmax(prhs[arg_tmax]);
+  double tolabs = mxGetScalar(prhs[arg_tolabs]);
+  double tolrel = mxGetScalar(prhs[arg_tolrel]);
+  double tolKKT = mxGetScalar(prhs[arg_tolKKT]);
+  int verb = read_verb(prhs[arg_verb]);
 
   // H must really hold n x n doubles before its diagonal is read.
-  take_matrix_H(prhs[0]);
+  take_matrix_H(prhs[arg_H]);
 
   if (verb > 0) {
     settings_header();
@@ -36,14 +40,14 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     setting("verb", verb);
   }
 
-  plhs[0] = mxCreateDoubleMatrix(n, 1, mxREAL);
-  double* x = mxGetPr(plhs[0]);
+  plhs[out_x] = mxCreateDoubleMatrix(n, 1, mxREAL);
+  double* x = mxGetPr(plhs[out_x]);
   double* diag = copy_diagonal();
 
   auto solve = solver_named<decltype(&gnnls_sca)>(solver, {{"sca", gnnls_sca}, {"scas", gnnls_scas}});
 
   // After the documented checks: what mxGetPr reads must hold n doubles.
-  require_doubles(prhs[1], n, "Vector f must be a real full double vector.");
+  require_doubles(prhs[arg_f], n, "Vector f must be a real full double vector.");
   require_finite(f, n, "Vector f must not contain NaN or Inf.");
 
   history_buf history;

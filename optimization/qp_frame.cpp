@@ -115,12 +115,12 @@ mxArray* history_result(history_buf& h, ptrdiff_t t) {
 }
 
 void statistics_results(int nlhs, mxArray* plhs[], int exitflag, long long t, history_buf* history) {
-  if (nlhs > 1) plhs[1] = scalar_result(exitflag);
-  if (nlhs > 2) plhs[2] = scalar_result(static_cast<double>(t));
-  if (nlhs > 3) plhs[3] = scalar_result(static_cast<double>(access));
+  if (nlhs > out_exitflag) plhs[out_exitflag] = scalar_result(exitflag);
+  if (nlhs > out_t) plhs[out_t] = scalar_result(static_cast<double>(t));
+  if (nlhs > out_access) plhs[out_access] = scalar_result(static_cast<double>(access));
   if (!history) return;
-  if (nlhs > 4)
-    plhs[4] = history_result(*history, static_cast<ptrdiff_t>(t));
+  if (nlhs > out_History)
+    plhs[out_History] = history_result(*history, static_cast<ptrdiff_t>(t));
   else
     mxFree(history->pairs);
 }

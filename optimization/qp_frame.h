@@ -59,6 +59,10 @@ bool is_vector_of(const mxArray* a, ptrdiff_t n);
 double* copy_diagonal();
 
 
+// The result slots every QP plug-in shares (hullgap's x is its alpha; pairstep
+// keeps no history).
+enum { out_x, out_exitflag, out_t, out_access, out_History };
+
 // Results 2 to 4 (exit flag, t, access) and, when history is given, result 5
 // from it, each only if the caller has room for it: Octave gives exactly
 // max(nlhs, 1) slots.  The history buffer is freed either way.

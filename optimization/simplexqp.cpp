@@ -8,26 +8,30 @@
 #include "qp_frame.h"
 #include "qpssvm.h"
 
-void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  if (nrhs != 9) mexErrMsgTxt("Incorrect number of input arguments.");
-  ptrdiff_t n = read_square_H(prhs[0]);
-  if (!is_vector_of(prhs[1], n)) mexErrMsgTxt("Vector f is of wrong size.");
-  double b = mxGetScalar(prhs[2]);
-  if (!is_vector_of(prhs[3], n)) mexErrMsgTxt("Vector I is of wrong size.");
-  if (!is_vector_of(prhs[4], n)) mexErrMsgTxt("Vector x0 is of wrong size.");
-  int tmax = read_tmax(prhs[5]);
-  double tolabs = mxGetScalar(prhs[6]);
-  double tolrel = mxGetScalar(prhs[7]);
-  int verb = read_verb(prhs[8]);
+namespace {
+enum { arg_H, arg_f, arg_b, arg_I, arg_x0, arg_tmax, arg_tolabs, arg_tolrel, arg_verb, arg_count };
+}  // namespace
 
-  take_matrix_H(prhs[0]);
-  require_doubles(prhs[1], n, "Input f must be a real full double vector.");
-  if (!mxIsUint16(prhs[3])) mexErrMsgTxt("Vector I must be a uint16 array.");
-  const auto* I = static_cast<const uint16_t*>(mxGetData(prhs[3]));
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  if (nrhs != arg_count) mexErrMsgTxt("Incorrect number of input arguments.");
+  ptrdiff_t n = read_square_H(prhs[arg_H]);
+  if (!is_vector_of(prhs[arg_f], n)) mexErrMsgTxt("Vector f is of wrong size.");
+  double b = mxGetScalar(prhs[arg_b]);
+  if (!is_vector_of(prhs[arg_I], n)) mexErrMsgTxt("Vector I is of wrong size.");
+  if (!is_vector_of(prhs[arg_x0], n)) mexErrMsgTxt("Vector x0 is of wrong size.");
+  int tmax = read_tmax(prhs[arg_tmax]);
+  double tolabs = mxGetScalar(prhs[arg_tolabs]);
+  double tolrel = mxGetScalar(prhs[arg_tolrel]);
+  int verb = read_verb(prhs[arg_verb]);
+
+  take_matrix_H(prhs[arg_H]);
+  require_doubles(prhs[arg_f], n, "Input f must be a real full double vector.");
+  if (!mxIsUint16(prhs[arg_I])) mexErrMsgTxt("Vector I must be a uint16 array.");
+  const auto* I = static_cast<const uint16_t*>(mxGetData(prhs[arg_I]));
   // Labels number the groups from 1; a 0 names no group.
   for (ptrdiff_t i = 0; i < n; ++i)
     if (I[i] == 0) mexErrMsgTxt("Labels in I must be at least 1.");
-  require_doubles(prhs[4], n, "Input x0 must be a real full double vector.");
+  require_doubles(prhs[arg_x0], n, "Input x0 must be a real full double vector.");
 
   if (verb > 0) {
     settings_header(":");
@@ -40,13 +44,13 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   }
 
   mxArray* x = mxCreateDoubleMatrix(n, 1, mxREAL);
-  std::memcpy(mxGetPr(x), mxGetPr(prhs[4]), n * sizeof(double));
-  plhs[0] = x;
+  std::memcpy(mxGetPr(x), mxGetPr(prhs[arg_x0]), n * sizeof(double));
+  plhs[out_x] = x;
 
   double* diag = copy_diagonal();
   history_buf history;
   long long t = 0;
-  int exitflag = qpssvm_imdm(get_col, diag, mxGetPr(prhs[1]), b, I, mxGetPr(x), n, tmax, tolabs, tolrel,
+  int exitflag = qpssvm_imdm(get_col, diag, mxGetPr(prhs[arg_f]), b, I, mxGetPr(x), n, tmax, tolabs, tolrel,
                              &t, history, verb);
 
   // Octave gives room for max(nlhs, 1) results only.

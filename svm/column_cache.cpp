@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "args.h"
+#include "kernel_engine.h"
 #include "kernel_sparse.h"
 #include "lanes.h"
 #include "lru_order.h"
@@ -12,39 +13,6 @@
 namespace {
 
 ptrdiff_t round_to_lanes(ptrdiff_t count) { return lane_blocks(count) * lanes; }
-
-// Lane blocks of the column of one example against the packed positions, a
-// piece of column_piece blocks at a time.
-constexpr ptrdiff_t column_piece = 8;
-
-struct column_job {
-  kernel_spec k;
-  const double* packed;
-  const double* x;
-  ptrdiff_t first_block, end;  // positions first_block * lanes .. end - 1
-  double* out;            // out[t] for those positions
-
-  template <vector_unit unit>
-  [[gnu::always_inline]] void run(ptrdiff_t piece) const {
-    constexpr int B = tile_size<unit>;
-    const double* const x1[1] = {x};
-    const bool distance = sums_distance(k);
-    const ptrdiff_t last = lane_blocks(end);
-    const ptrdiff_t from = first_block + piece * column_piece;
-    for (ptrdiff_t k0 = from; k0 < from + column_piece && k0 < last; k0 += B) {
-      const double* blocks[B];
-      for (int b = 0; b < B; ++b) blocks[b] = packed + (k0 + b < last ? k0 + b : k0) * lanes * k.dim;
-      double sum[B][1][lanes];
-      kernel_sums<unit>(blocks, x1, k.dim, distance, sum);
-      for (int b = 0; b < B && k0 + b < last; ++b) {
-        kernel_values_lanes<unit>(k, sum[b][0]);
-        const ptrdiff_t t0 = (k0 + b) * lanes;
-        const ptrdiff_t m = end - t0 < lanes ? end - t0 : lanes;
-        std::memcpy(out + t0, sum[b][0], m * sizeof(double));
-      }
-    }
-  }
-};
 
 // out[t] = K(x_e, x_m(t)) for from <= t < to (out indexed by position).  The
 // lane block holding `from` is computed whole; positions before `from` in it
@@ -77,9 +45,7 @@ void compute_sparse_column(column_cache& c, ptrdiff_t e, ptrdiff_t from, ptrdiff
       return;
     }
   }
-  const int threads = threads_for(static_cast<double>(to - from) * 64, to - from);
-#pragma omp parallel for num_threads(threads) schedule(static) if (threads > 1)
-  for (ptrdiff_t t = from; t < to; ++t) out[t] = pair_kernel(c.kernel, e, c.example_at[t]);
+  kernel_values_of(c.kernel, e, {nullptr, c.example_at}, from, to, out);
   c.values_computed += to - from;
 }
 
@@ -93,61 +59,9 @@ void compute_column(column_cache& c, ptrdiff_t e, ptrdiff_t from, ptrdiff_t to, 
     compute_sparse_column(c, e, from, to, out);
     return;
   }
-  const ptrdiff_t first_block = from / lanes;
-  const ptrdiff_t pieces = (lane_blocks(to) - first_block + column_piece - 1) / column_piece;
-  const double work = static_cast<double>(to - first_block * lanes) * (c.kernel.dim + 8);
-  run_pieces(column_job{c.kernel, c.packed, c.kernel.a + e * c.kernel.dim, first_block, to, out}, pieces,
-             threads_for(work, pieces));
+  kernel_values_of(c.kernel, e, {c.packed, nullptr}, from, to, out);
   c.values_computed += to - from;
 }
-
-// Sums over expansion examples for four lane blocks of positions: out[t] =
-// the sum over q = 0 .. count - 1 in this order of coef[q] K(x_ex[q], x_m(t)).
-constexpr int expansion_blocks = 4;
-
-struct expansion_job {
-  kernel_spec k;
-  const double* packed;
-  const ptrdiff_t* ex;
-  const double* coef;
-  ptrdiff_t count, first_block, end;
-  double* out;
-
-  template <vector_unit unit>
-  [[gnu::always_inline]] void run(ptrdiff_t piece) const {
-    constexpr int B = expansion_blocks, W = unit_width<unit>, V = B * lanes / W;
-    typedef typename unit_vector<W>::type vec;
-    const ptrdiff_t k0 = first_block + piece * B;
-    const ptrdiff_t last = lane_blocks(end);
-    const double* blocks[B];
-    for (int b = 0; b < B; ++b) blocks[b] = packed + (k0 + b < last ? k0 + b : k0) * lanes * k.dim;
-    const bool distance = sums_distance(k);
-    vec acc[V];
-#pragma GCC unroll 16
-    for (int v = 0; v < V; ++v) acc[v] = vec{};
-    for (ptrdiff_t q = 0; q < count; ++q) {
-      const double* const x[1] = {k.a + ex[q] * k.dim};
-      double sum[B][1][lanes];
-      kernel_sums<unit>(blocks, x, k.dim, distance, sum);
-      const double c = coef[q];
-#pragma GCC unroll 16
-      for (int b = 0; b < B; ++b) {
-        kernel_values_lanes<unit>(k, sum[b][0]);
-#pragma GCC unroll 16
-        for (int v = 0; v < lanes / W; ++v) {
-          vec y;
-          std::memcpy(&y, sum[b][0] + v * W, sizeof y);
-          acc[b * (lanes / W) + v] = acc[b * (lanes / W) + v] + c * y;
-        }
-      }
-    }
-    for (int b = 0; b < B && k0 + b < last; ++b) {
-      const ptrdiff_t t0 = (k0 + b) * lanes;
-      const ptrdiff_t m = end - t0 < lanes ? end - t0 : lanes;
-      std::memcpy(out + t0, &acc[b * (lanes / W)], m * sizeof(double));
-    }
-  }
-};
 
 // Slot s within the slabs, at the current slot length.
 double* slot_address(const column_cache& c, ptrdiff_t s) {
@@ -223,11 +137,7 @@ void column_cache_open(column_cache& c, const kernel_spec& kernel, ptrdiff_t exa
   } else {
     c.packed = take_scratch<double>(static_cast<size_t>(round_to_lanes(positions)) * dim);
     prefer_huge_pages(c.packed, static_cast<size_t>(round_to_lanes(positions)) * dim * sizeof(double));
-    for (ptrdiff_t t = 0; t < positions; ++t) {
-      const double* x = kernel.a + example_at[t] * dim;
-      double* block = c.packed + (t / lanes) * lanes * dim + t % lanes;
-      for (ptrdiff_t d = 0; d < dim; ++d) block[d * lanes] = x[d];
-    }
+    pack_lanes(c.packed, kernel.a, dim, positions, example_at);
   }
   c.column = take_scratch<double*>(examples);
   c.length = take_scratch<ptrdiff_t>(examples);
@@ -300,59 +210,14 @@ void column_values(column_cache& c, ptrdiff_t e, ptrdiff_t from, ptrdiff_t to, d
   c.source = own;
 }
 
-// Sparse data: each point against the listed examples, through an index of
-// those (dot kernels) or pair by pair, summed in their order.
-void sparse_expansion(column_cache& c, const ptrdiff_t* points, ptrdiff_t count_points, const ptrdiff_t* ex, const double* coef,
-                      ptrdiff_t count, double* out) {
-  const sparse_columns& all = c.kernel.sparse_a ? *c.kernel.sparse_a : *c.kernel.sparse_b;
-  kernel_spec k = c.kernel;
-  sparse_columns listed{};
-  row_index index{};
-  if (c.blocks.block) {
-    // The listed examples as a sparse set of their own, and its index.
-    listed = listed_columns(all, ex, count);
-    k.sparse_b = &listed;
-    index = index_for_columns(k, count);
-  }
-  const int threads = threads_for(static_cast<double>(count_points) * count * 64, count_points);
-  auto* sums = take_scratch<double>(static_cast<size_t>(threads) * count);
-  auto* values = take_scratch<double>(static_cast<size_t>(threads) * count);
-#pragma omp parallel for num_threads(threads) schedule(dynamic, 16) if (threads > 1)
-  for (ptrdiff_t q = 0; q < count_points; ++q) {
-    double* v = values + thread_index() * count;
-    if (index.starts)
-      sparse_kernel_column(k, index, points[q], count, sums + thread_index() * count, v);
-    else
-      for (ptrdiff_t j = 0; j < count; ++j) v[j] = pair_kernel(k, points[q], ex[j]);
-    double sum = 0.0;
-    for (ptrdiff_t j = 0; j < count; ++j) sum = sum + coef[j] * v[j];
-    out[q] = sum;
-  }
-  mxFree(values);
-  mxFree(sums);
-  if (index.starts) {
-    free_row_index(index);
-    free_listed_columns(listed);
-  }
-}
-
 void column_expansion(column_cache& c, const ptrdiff_t* points, ptrdiff_t count_points, const ptrdiff_t* ex, const double* coef,
                       ptrdiff_t count, double* out) {
-  if (has_sparse(c.kernel)) {
-    sparse_expansion(c, points, count_points, ex, coef, count, out);
-    c.values_computed += static_cast<double>(count_points) * count;
-    return;
+  double* packed = nullptr;
+  if (!has_sparse(c.kernel)) {
+    packed = take_scratch<double>(static_cast<size_t>(round_to_lanes(count_points)) * c.kernel.dim);
+    pack_lanes(packed, c.kernel.a, c.kernel.dim, count_points, points);
   }
-  const ptrdiff_t dim = c.kernel.dim;
-  auto* packed = take_scratch<double>(static_cast<size_t>(round_to_lanes(count_points)) * dim);
-  for (ptrdiff_t q = 0; q < count_points; ++q) {
-    const double* x = c.kernel.a + points[q] * dim;
-    double* block = packed + (q / lanes) * lanes * dim + q % lanes;
-    for (ptrdiff_t d = 0; d < dim; ++d) block[d * lanes] = x[d];
-  }
-  const ptrdiff_t pieces = (lane_blocks(count_points) + expansion_blocks - 1) / expansion_blocks;
-  const double work = static_cast<double>(count_points) * count * (dim + 8);
-  run_pieces(expansion_job{c.kernel, packed, ex, coef, count, 0, count_points, out}, pieces, threads_for(work, pieces));
+  kernel_sums_of(c.kernel, ex, coef, nullptr, count, {packed, points}, 0, count_points, out);
   c.values_computed += static_cast<double>(count_points) * count;
   mxFree(packed);
 }

@@ -18,7 +18,23 @@ struct random_stream {
   int64_t below(int64_t k) { return static_cast<int64_t>(next() % static_cast<uint64_t>(k)); }
 };
 
-// Column access for full and sparse storage; the bias feature is the last row.
+// s plus the sum over the coordinates of full storage, in ascending order:
+// the order of the sparse loops over the non-zeros, so that full and sparse
+// storage of the same data give the same bits.  Single coordinates are used
+// as they are.
+template <class A, class B>
+double dense_dot(double s, const A *x, const B *y, int64_t d) {
+  for (int64_t r = 0; r < d; ++r) s += static_cast<double>(x[r]) * static_cast<double>(y[r]);
+  return s;
+}
+
+template <class A>
+void dense_add(double *w, const A *x, int64_t d, double a) {
+  for (int64_t r = 0; r < d; ++r) w[r] += a * static_cast<double>(x[r]);
+}
+
+// Column access for sparse, full double and full single storage; the bias
+// feature is the last row.
 struct examples {
   const linear_problem &p;
   double dot(const double *w, int64_t i) const {
@@ -26,20 +42,19 @@ struct examples {
     if (p.sparse) {
       const sparse_column c = column_of(*p.sparse, i);
       for (mwIndex k = c.first; k < c.end; ++k) s += c.values[k] * w[c.rows[k]];
-    } else {
-      const double *x = p.X + i * p.d;
-      for (int64_t r = 0; r < p.d; ++r) s += x[r] * w[r];
+      return s;
     }
-    return s;
+    return p.Xs ? dense_dot(s, p.Xs + i * p.d, w, p.d) : dense_dot(s, p.X + i * p.d, w, p.d);
   }
   void add(double *w, int64_t i, double a) const {
     w[p.d] += a * p.bias_feature;
     if (p.sparse) {
       const sparse_column c = column_of(*p.sparse, i);
       for (mwIndex k = c.first; k < c.end; ++k) w[c.rows[k]] += a * c.values[k];
+    } else if (p.Xs) {
+      dense_add(w, p.Xs + i * p.d, p.d, a);
     } else {
-      const double *x = p.X + i * p.d;
-      for (int64_t r = 0; r < p.d; ++r) w[r] += a * x[r];
+      dense_add(w, p.X + i * p.d, p.d, a);
     }
   }
   double squared_norm(int64_t i) const {
@@ -47,11 +62,10 @@ struct examples {
     if (p.sparse) {
       const sparse_column c = column_of(*p.sparse, i);
       for (mwIndex k = c.first; k < c.end; ++k) s += c.values[k] * c.values[k];
-    } else {
-      const double *x = p.X + i * p.d;
-      for (int64_t r = 0; r < p.d; ++r) s += x[r] * x[r];
+      return s;
     }
-    return s;
+    if (p.Xs) return dense_dot(s, p.Xs + i * p.d, p.Xs + i * p.d, p.d);
+    return dense_dot(s, p.X + i * p.d, p.X + i * p.d, p.d);
   }
 };
 

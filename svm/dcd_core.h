@@ -11,7 +11,8 @@
 enum class linear_loss { l1svm, l2svm, logistic };
 
 struct linear_problem {
-  const double *X;               // d x n, column-major; null when sparse
+  const double *X;               // d x n, column-major; null when sparse or single
+  const float *Xs;               // d x n single, column-major; null unless X is
   const sparse_columns *sparse;  // the examples of a sparse X, else null
   int64_t d, n;
   const double *y;  // +1 or -1 per example

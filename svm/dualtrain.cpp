@@ -6,22 +6,27 @@
 #include "args.h"
 #include "column_cache.h"
 #include "dual_core.h"
-#include "fit_args.h"
+#include "dual_results.h"
 #include "kernel_fun.h"
 #include "mex.h"
 #include "train_args.h"
 
+namespace {
+using namespace two_class_call;
+enum { arg_verb = slot_count, arg_count };
+enum { out_Alpha, out_bias, out_nsv, out_kercnt, out_trnerr, out_margin, out_stats };
+}  // namespace
+
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  if (nrhs > 10) mexErrMsgTxt("Too many input arguments.");
+  if (nrhs > arg_count) mexErrMsgTxt("Too many input arguments.");
   // seqtrain's call, then verb; an empty Alpha and bias stand for none.
-  const bool no_start = nrhs >= 9 && mxIsEmpty(prhs[7]) && mxIsEmpty(prhs[8]);
-  const training_call call = read_training_call(no_start ? 7 : nrhs < 9 ? nrhs : 9, prhs);
+  const training_call call = read_training_call(nrhs, prhs, empty_start::means_none);
   ptrdiff_t verb = 0;
-  if (nrhs == 10) {
-    const double v = read_finite_scalar(prhs[9], "Input verb must be a finite scalar.");
+  if (nrhs > arg_verb) {
+    const double v = read_finite_scalar(prhs[arg_verb], "Input verb must be a finite scalar.");
     verb = v >= 1 ? (v < 1e18 ? static_cast<ptrdiff_t>(v) : static_cast<ptrdiff_t>(1e18)) : 0;
   }
-  const ptrdiff_t n = call.n;
+  const ptrdiff_t n = call.X.n;
   auto* y = take_scratch<double>(n);
   auto* p = take_scratch<double>(n);
   auto* example = take_scratch<ptrdiff_t>(n);
@@ -37,13 +42,13 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     mexErrMsgTxt("Input Alpha must balance the classes: sum(Alpha(I == 1)) must equal sum(Alpha(I == 2)).");
   // seqtrain reads the first n labels; here a longer I is a data mistake
   // (observations in rows) that would otherwise train on the wrong examples.
-  if (static_cast<ptrdiff_t>(mxGetNumberOfElements(prhs[1])) != n)
+  if (static_cast<ptrdiff_t>(mxGetNumberOfElements(prhs[arg_I])) != n)
     mexErrMsgTxt("Input I must hold exactly one label per column of X.");
-  const kernel_spec kernel{static_cast<kernel_type>(call.ker), call.arg, call.X, call.X, call.dim, call.sparse, call.sparse};
+  const kernel_spec kernel = call.kernel();
   require_useful_kernel(kernel);
 
-  plhs[0] = mxCreateDoubleMatrix(n, 1, mxREAL);
-  double* a = mxGetPr(plhs[0]);
+  plhs[out_Alpha] = mxCreateDoubleMatrix(n, 1, mxREAL);
+  double* a = mxGetPr(plhs[out_Alpha]);
   if (call.alpha)
     for (ptrdiff_t t = 0; t < n; ++t) a[t] = call.alpha[t];
   auto* G = take_scratch<double>(n);
@@ -52,14 +57,13 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
 
   const double bias = -r.rho;
   const two_class_figures f = figures_of(n, a, y, G, bias);
-  if (nlhs >= 2) plhs[1] = scalar_result(bias);
-  if (nlhs >= 3) plhs[2] = scalar_result(static_cast<double>(f.nsv));
-  if (nlhs >= 4) plhs[3] = scalar_result(r.kernel_values);
-  if (nlhs >= 5) plhs[4] = scalar_result(static_cast<double>(f.errors) / n);
-  if (nlhs >= 6) plhs[5] = scalar_result(f.aQa == 0 ? mxGetInf() : 1 / std::sqrt(f.aQa));
-  if (nlhs >= 7) plhs[6] = dual_statistics(r);
+  if (nlhs > out_bias) plhs[out_bias] = scalar_result(bias);
+  if (nlhs > out_nsv) plhs[out_nsv] = scalar_result(static_cast<double>(f.nsv));
+  if (nlhs > out_kercnt) plhs[out_kercnt] = scalar_result(r.kernel_values);
+  if (nlhs > out_trnerr) plhs[out_trnerr] = scalar_result(static_cast<double>(f.errors) / n);
+  if (nlhs > out_margin) plhs[out_margin] = scalar_result(f.aQa == 0 ? mxGetInf() : 1 / std::sqrt(f.aQa));
+  if (nlhs > out_stats) plhs[out_stats] = dual_statistics(r);
   mxFree(G);
-  mxFree(call.C);
   mxFree(example);
   mxFree(p);
   mxFree(y);

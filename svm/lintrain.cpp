@@ -11,6 +11,9 @@
 
 namespace {
 
+enum { arg_X, arg_I, arg_C, arg_eps, arg_tol, arg_count };
+enum { out_Alpha, out_bias, out_nsv, out_kercnt, out_trnerr, out_margin };
+
 const double* data;
 int64_t num_data;
 double* target;
@@ -158,21 +161,21 @@ bool is_double_scalar(const mxArray* a) { return is_full_double(a) && mxGetNumbe
 }  // namespace
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  if (nrhs != 5) mexErrMsgTxt("Incorrect number of input arguments.");
-  if (nlhs < 2) mexErrMsgTxt("Not enough output arguments.");
+  if (nrhs != arg_count) mexErrMsgTxt("Incorrect number of input arguments.");
+  if (nlhs <= out_bias) mexErrMsgTxt("Not enough output arguments.");
 
-  const mxArray* I = prhs[1];
-  data = double_data(prhs[0]);
-  num_data = static_cast<int64_t>(mxGetN(prhs[0]));
+  const mxArray* I = prhs[arg_I];
+  data = double_data(prhs[arg_X]);
+  num_data = static_cast<int64_t>(mxGetN(prhs[arg_X]));
   const size_t n = static_cast<size_t>(num_data);
-  C = mxGetScalar(prhs[2]);
-  eps = mxGetScalar(prhs[3]);
-  tolerance = mxGetScalar(prhs[4]);
+  C = mxGetScalar(prhs[arg_C]);
+  eps = mxGetScalar(prhs[arg_eps]);
+  tolerance = mxGetScalar(prhs[arg_tol]);
   ker_cnt = 0;
 
   // Storage read in place must be full doubles of the right length; NaN or Inf
   // would keep the loop from ending.
-  require_doubles(prhs[0], n, "Input X must be a real full double row.");
+  require_doubles(prhs[arg_X], n, "Input X must be a real full double row.");
   require_finite(data, n, "Input X must not contain NaN or Inf.");
   require_doubles(I, n, "Input I must be a real full double vector with one label per value of X.");
   require_finite(mxGetPr(I), n, "Input I must not contain NaN or Inf.");
@@ -180,7 +183,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // leaves the box [0, C]: multipliers of any size after max_steps steps.
   for (size_t i = 0; i < n; ++i)
     if (mxGetPr(I)[i] != 1 && mxGetPr(I)[i] != 2) mexErrMsgTxt("Input I must hold only labels 1 and 2.");
-  if (!is_double_scalar(prhs[2]) || !is_double_scalar(prhs[3]) || !is_double_scalar(prhs[4]))
+  if (!is_double_scalar(prhs[arg_C]) || !is_double_scalar(prhs[arg_eps]) || !is_double_scalar(prhs[arg_tol]))
     mexErrMsgTxt("Inputs C, eps and tol must be real scalars.");
   if (!std::isfinite(C) || !std::isfinite(eps) || !std::isfinite(tolerance))
     mexErrMsgTxt("Inputs C, eps and tol must be finite.");
@@ -190,29 +193,29 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const double* labels = mxGetPr(I);
   for (size_t i = 0; i < n; ++i) target[i] = 3 - 2 * labels[i];
 
-  plhs[1] = mxCreateDoubleMatrix(1, 1, mxREAL);
-  b = mxGetPr(plhs[1]);
+  plhs[out_bias] = mxCreateDoubleMatrix(1, 1, mxREAL);
+  b = mxGetPr(plhs[out_bias]);
   *b = 0;
-  plhs[0] = mxCreateDoubleMatrix(n, 1, mxREAL);
-  alpha = mxGetPr(plhs[0]);
+  plhs[out_Alpha] = mxCreateDoubleMatrix(n, 1, mxREAL);
+  alpha = mxGetPr(plhs[out_Alpha]);
   w = 0;
 
   runSMO();
 
-  if (nlhs >= 3) {
+  if (nlhs > out_nsv) {
     size_t nsv = 0;
     for (size_t i = 0; i < n; ++i)
       if (alpha[i] > 0) ++nsv;
-    plhs[2] = scalar_result(static_cast<double>(nsv));
+    plhs[out_nsv] = scalar_result(static_cast<double>(nsv));
   }
-  if (nlhs >= 4) plhs[3] = scalar_result(static_cast<double>(ker_cnt));
-  if (nlhs >= 5) {
+  if (nlhs > out_kercnt) plhs[out_kercnt] = scalar_result(static_cast<double>(ker_cnt));
+  if (nlhs > out_trnerr) {
     size_t errors = 0;
     for (size_t i = 0; i < n; ++i)
       if (target[i] * (w * data[i] - *b) < 0) ++errors;
-    plhs[4] = scalar_result(static_cast<double>(errors) / static_cast<double>(n));
+    plhs[out_trnerr] = scalar_result(static_cast<double>(errors) / static_cast<double>(n));
   }
-  if (nlhs >= 6) plhs[5] = scalar_result(1 / std::sqrt(w * w));
+  if (nlhs > out_margin) plhs[out_margin] = scalar_result(1 / std::sqrt(w * w));
 
   *b = -*b;
   mxFree(target);

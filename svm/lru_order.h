@@ -1,6 +1,6 @@
-// The least recently used order of a cache's columns, as a doubly linked list
-// over the examples: any cache struct with the members prev, next (-1 ends
-// the order), oldest and newest.
+// The least recently used order of a cache's entries (the column cache's
+// examples, the row cache's slots), as a doubly linked list: any struct with
+// the members prev, next (-1 ends the order), oldest and newest.
 #pragma once
 
 #include <cstddef>

@@ -11,14 +11,18 @@
 #include "class_columns.h"
 #include "column_cache.h"
 #include "dual_core.h"
-#include "fit_args.h"
+#include "dual_results.h"
 #include "interrupt.h"
 #include "kernel_batch.h"
 #include "kernel_sparse.h"
 #include "machine.h"
 #include "mex.h"
+#include "train_args.h"
 
 namespace {
+
+enum { arg_X, arg_y, arg_ker, arg_arg, arg_C, arg_eps, arg_tol, arg_folds, arg_count };
+enum { out_Alpha, out_bias, out_nsv, out_kercnt, out_trnerr, out_margin, out_stats, out_heldout };
 
 // One pair's view of the store: its examples' positions there.
 struct pair_view {
@@ -107,11 +111,12 @@ void decision_values(const kernel_spec& all, const ptrdiff_t* points, ptrdiff_t 
 }  // namespace
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  if (nrhs < 5) mexErrMsgTxt("Not enough input arguments.");
-  if (nrhs > 8) mexErrMsgTxt("Too many input arguments.");
-  const fit_data data = read_fit_data(prhs[0], prhs[2], prhs[3]);
-  const ptrdiff_t n = data.n;
-  const mxArray* labels = prhs[1];
+  if (nrhs <= arg_C) mexErrMsgTxt("Not enough input arguments.");
+  if (nrhs > arg_count) mexErrMsgTxt("Too many input arguments.");
+  const fit_data data = read_fit_data(prhs[arg_X], prhs[arg_ker], prhs[arg_arg]);
+  const kernel_spec kernel = data.kernel();
+  const ptrdiff_t n = data.X.n;
+  const mxArray* labels = prhs[arg_y];
   if (!is_real_vector(labels) || !is_full_double(labels) || static_cast<ptrdiff_t>(mxGetNumberOfElements(labels)) != n)
     mexErrMsgTxt("Input y must be a real full double vector with one class number per column of X.");
   const double* y_in = mxGetPr(labels);
@@ -128,37 +133,38 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   for (ptrdiff_t i = 0; i < n; ++i) ++class_size[class_of[i] = static_cast<ptrdiff_t>(y_in[i]) - 1];
   for (ptrdiff_t k = 0; k < m; ++k)
     if (class_size[k] == 0) mexErrMsgTxt("Input y must hold the class numbers 1 to m, each at least once.");
-  const example_bounds c = read_example_bounds(prhs[4], n);
+  const example_bounds c = read_example_bounds(prhs[arg_C], n);
   // eps as dualtrain takes it (and does not use), tol its stopping tolerance.
-  if (nrhs >= 6 && !is_real_scalar(prhs[5])) mexErrMsgTxt("Input eps must be a scalar.");
-  if (nrhs >= 7 && !is_real_scalar(prhs[6])) mexErrMsgTxt("Input tol must be a scalar.");
-  const double eps = nrhs >= 6 ? mxGetScalar(prhs[5]) : 0.001, tol = nrhs >= 7 ? mxGetScalar(prhs[6]) : 0.001;
+  if (nrhs > arg_eps && !is_real_scalar(prhs[arg_eps])) mexErrMsgTxt("Input eps must be a scalar.");
+  if (nrhs > arg_tol && !is_real_scalar(prhs[arg_tol])) mexErrMsgTxt("Input tol must be a scalar.");
+  const double eps = nrhs > arg_eps ? mxGetScalar(prhs[arg_eps]) : 0.001;
+  const double tol = nrhs > arg_tol ? mxGetScalar(prhs[arg_tol]) : 0.001;
   if (!std::isfinite(eps) || !std::isfinite(tol)) mexErrMsgTxt("Inputs eps and tol must be finite.");
   ptrdiff_t folds = 0;
-  if (nrhs >= 8) {
-    const double f = read_finite_scalar(prhs[7], "Input folds must be 0 or a whole number of at least 2.");
+  if (nrhs > arg_folds) {
+    const double f = read_finite_scalar(prhs[arg_folds], "Input folds must be 0 or a whole number of at least 2.");
     if (!(f == 0 || (f >= 2 && f == std::floor(f)))) mexErrMsgTxt("Input folds must be 0 or a whole number of at least 2.");
     folds = f < static_cast<double>(n) ? static_cast<ptrdiff_t>(f) : n;  // a pair has at most n examples
   }
-  require_useful_kernel(data.kernel);
+  require_useful_kernel(kernel);
 
   // The results, the store's scratch and a pair's at once; the store's
   // columns take at most half of what is left.
   const ptrdiff_t P = m * (m - 1) / 2;
-  const double results = (nlhs >= 8 ? 4.0 : 2.0) * 8.0 * static_cast<double>(n) * P + 1000.0 * P;
-  const double scratch = results + class_columns_scratch_bytes(data.kernel, n, m) + 300.0 * n +
-                         column_cache_scratch_bytes(data.kernel, n, n) + 8.0 * data.kernel.dim * n;
+  const double results = (nlhs > out_heldout ? 4.0 : 2.0) * 8.0 * static_cast<double>(n) * P + 1000.0 * P;
+  const double scratch = results + class_columns_scratch_bytes(kernel, n, m) + 300.0 * n +
+                         column_cache_scratch_bytes(kernel, n, n) + 8.0 * kernel.dim * n;
   require_room(scratch);
   const double room = available_bytes() - scratch, limit = column_cache_limit();
   class_columns store;
-  class_columns_open(store, data.kernel, n, class_of, m, limit < room / 2 ? limit : room > 0 ? room / 2 : 0);
+  class_columns_open(store, kernel, n, class_of, m, limit < room / 2 ? limit : room > 0 ? room / 2 : 0);
 
-  plhs[0] = mxCreateDoubleMatrix(n, P, mxREAL);
-  double* alpha = mxGetPr(plhs[0]);
+  plhs[out_Alpha] = mxCreateDoubleMatrix(n, P, mxREAL);
+  double* alpha = mxGetPr(plhs[out_Alpha]);
   double* heldout = nullptr;
-  if (nlhs >= 8) {
-    plhs[7] = mxCreateDoubleMatrix(n, P, mxREAL);
-    heldout = mxGetPr(plhs[7]);
+  if (nlhs > out_heldout) {
+    plhs[out_heldout] = mxCreateDoubleMatrix(n, P, mxREAL);
+    heldout = mxGetPr(plhs[out_heldout]);
   }
   auto* bias = take_scratch<double>(P);
   auto* nsv = take_scratch<double>(P);
@@ -191,7 +197,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
         y[count] = class_of[i] == first ? 1 : -1;
         C[count++] = c.of(i);
       }
-      runs[k] = train_machine(store, data.kernel, example, y, C, count, first, second, tol, s);
+      runs[k] = train_machine(store, kernel, example, y, C, count, first, second, tol, s);
       bias[k] = -runs[k].rho;
       const two_class_figures f = figures_of(count, s.a, y, s.G, bias[k]);
       nsv[k] = static_cast<double>(f.nsv);
@@ -227,7 +233,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
           // One class to learn from: its label's sign for every held-out example.
           for (ptrdiff_t q = 0; q < tested; ++q) out[q] = fold_y[0];
         } else {
-          const double fold_bias = -train_machine(store, data.kernel, fold_example, fold_y, fold_C, trained, first, second,
+          const double fold_bias = -train_machine(store, kernel, fold_example, fold_y, fold_C, trained, first, second,
                                                   tol, s).rho;
           ptrdiff_t count_sv = 0;
           for (ptrdiff_t j = 0; j < trained; ++j)
@@ -238,20 +244,22 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
           if (count_sv == 0)
             for (ptrdiff_t q = 0; q < tested; ++q) out[q] = fold_bias;
           else
-            decision_values(data.kernel, test, tested, sv, coef, count_sv, fold_bias, out);
+            decision_values(kernel, test, tested, sv, coef, count_sv, fold_bias, out);
         }
         for (ptrdiff_t q = 0; q < tested; ++q) heldout[k * n + test[q]] = out[q];
       }
     }
   class_columns_close(store);
 
+  // Slots out_bias .. out_margin, one value a pair each.
   const double* figures[] = {bias, nsv, nullptr, trnerr, margin};
-  for (int slot = 1; slot < 6 && slot < nlhs; ++slot) {
+  for (int slot = out_bias; slot <= out_margin && slot < nlhs; ++slot) {
     plhs[slot] = mxCreateDoubleMatrix(P, 1, mxREAL);
     double* out = mxGetPr(plhs[slot]);
-    for (ptrdiff_t q = 0; q < P; ++q) out[q] = figures[slot - 1] ? figures[slot - 1][q] : runs[q].kernel_values;
+    const double* figure = figures[slot - out_bias];
+    for (ptrdiff_t q = 0; q < P; ++q) out[q] = slot == out_kercnt ? runs[q].kernel_values : figure[q];
   }
-  if (nlhs >= 7) plhs[6] = dual_statistics(runs, P);
+  if (nlhs > out_stats) plhs[out_stats] = dual_statistics(runs, P);
   for (void* block : {static_cast<void*>(values), static_cast<void*>(coef), static_cast<void*>(sv), static_cast<void*>(test),
                       static_cast<void*>(fold_C), static_cast<void*>(fold_y), static_cast<void*>(fold_example),
                       static_cast<void*>(fold_of), static_cast<void*>(C), static_cast<void*>(y), static_cast<void*>(example),

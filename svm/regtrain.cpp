@@ -6,24 +6,32 @@
 #include "args.h"
 #include "column_cache.h"
 #include "dual_core.h"
-#include "fit_args.h"
+#include "dual_results.h"
 #include "mex.h"
+#include "train_args.h"
+
+namespace {
+enum { arg_X, arg_z, arg_ker, arg_arg, arg_C, arg_epsilon, arg_tol, arg_count };
+enum { out_beta, out_bias, out_nsv, out_kercnt, out_stats };
+}  // namespace
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  if (nrhs < 5) mexErrMsgTxt("Not enough input arguments.");
-  if (nrhs > 7) mexErrMsgTxt("Too many input arguments.");
-  const fit_data data = read_fit_data(prhs[0], prhs[2], prhs[3]);
-  const ptrdiff_t n = data.n;
-  const mxArray* targets = prhs[1];
+  if (nrhs <= arg_C) mexErrMsgTxt("Not enough input arguments.");
+  if (nrhs > arg_count) mexErrMsgTxt("Too many input arguments.");
+  const fit_data data = read_fit_data(prhs[arg_X], prhs[arg_ker], prhs[arg_arg]);
+  const ptrdiff_t n = data.X.n;
+  const mxArray* targets = prhs[arg_z];
   if (!is_real_vector(targets) || !is_full_double(targets) || static_cast<ptrdiff_t>(mxGetNumberOfElements(targets)) != n)
     mexErrMsgTxt("Input z must be a real full double vector with one target per column of X.");
   const double* z = mxGetPr(targets);
   require_finite(z, n, "Input z must not contain NaN or Inf.");
-  const example_bounds c = read_example_bounds(prhs[4], n);
-  const double epsilon = nrhs >= 6 ? read_finite_scalar(prhs[5], "Input epsilon must be a finite scalar.") : 0.1;
+  const example_bounds c = read_example_bounds(prhs[arg_C], n);
+  const double epsilon =
+      nrhs > arg_epsilon ? read_finite_scalar(prhs[arg_epsilon], "Input epsilon must be a finite scalar.") : 0.1;
   if (epsilon < 0) mexErrMsgTxt("Input epsilon must not be negative.");
-  const double tol = nrhs >= 7 ? read_finite_scalar(prhs[6], "Input tol must be a finite scalar.") : 0.001;
-  require_useful_kernel(data.kernel);
+  const double tol = nrhs > arg_tol ? read_finite_scalar(prhs[arg_tol], "Input tol must be a finite scalar.") : 0.001;
+  const kernel_spec kernel = data.kernel();
+  require_useful_kernel(kernel);
 
   // Variable i < n is a_i (y = +1), variable n + i is a*_i (y = -1): then
   // 1/2 (a - a*)'K(a - a*) + epsilon sum(a + a*) - z'(a - a*) is the dual's
@@ -41,20 +49,20 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   }
   auto* a = take_scratch<double>(m);
   auto* G = take_scratch<double>(m);
-  const dual_problem problem{data.kernel, n, m, example, y, p, C, tol, column_cache_limit()};
+  const dual_problem problem{kernel, n, m, example, y, p, C, tol, column_cache_limit()};
   const dual_result r = solve_dual(problem, a, G);
 
-  plhs[0] = mxCreateDoubleMatrix(n, 1, mxREAL);
-  double* beta = mxGetPr(plhs[0]);
+  plhs[out_beta] = mxCreateDoubleMatrix(n, 1, mxREAL);
+  double* beta = mxGetPr(plhs[out_beta]);
   ptrdiff_t nsv = 0;
   for (ptrdiff_t i = 0; i < n; ++i) {
     beta[i] = a[i] - a[n + i];
     nsv += beta[i] != 0;
   }
-  if (nlhs >= 2) plhs[1] = scalar_result(-r.rho);
-  if (nlhs >= 3) plhs[2] = scalar_result(static_cast<double>(nsv));
-  if (nlhs >= 4) plhs[3] = scalar_result(r.kernel_values);
-  if (nlhs >= 5) plhs[4] = dual_statistics(r);
+  if (nlhs > out_bias) plhs[out_bias] = scalar_result(-r.rho);
+  if (nlhs > out_nsv) plhs[out_nsv] = scalar_result(static_cast<double>(nsv));
+  if (nlhs > out_kercnt) plhs[out_kercnt] = scalar_result(r.kernel_values);
+  if (nlhs > out_stats) plhs[out_stats] = dual_statistics(r);
   for (void* block : {static_cast<void*>(G), static_cast<void*>(a), static_cast<void*>(example),
                       static_cast<void*>(C), static_cast<void*>(p), static_cast<void*>(y)})
     mxFree(block);

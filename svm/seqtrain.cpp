@@ -13,6 +13,8 @@
 
 namespace {
 
+enum { out_Alpha, out_bias, out_nsv, out_kercnt, out_trnerr, out_margin };
+
 // Multipliers of at most 1e-9 become 0: what a caller who asks for nsv gets.
 void zero_tiny_multipliers() {
   for (unsigned int i = 0; i < N; ++i)
@@ -74,13 +76,13 @@ double margin_of_machine() {
 }  // namespace
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  const training_call call = read_training_call(nrhs, prhs);
+  const training_call call = read_training_call(nrhs, prhs, empty_start::refused);
   const double* labels = call.labels;
-  dataA = dataB = call.X;
-  sparseA = sparseB = call.sparse;
-  dim = call.dim;
-  N = call.n;
-  ker = call.ker;
+  dataA = dataB = call.X.full;
+  sparseA = sparseB = call.X.sparse ? &call.X.sparse_storage : nullptr;
+  dim = call.X.dim;
+  N = static_cast<unsigned int>(call.X.n);
+  ker = static_cast<int>(call.type);
   arg1 = call.arg;
   const_C = call.C;
   eps = call.eps;
@@ -99,8 +101,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   error_cache = static_cast<double*>(mxCalloc(N, sizeof(double)));
   if (!error_cache) mexErrMsgTxt("Not enough memory for error cache.");
 
-  plhs[0] = mxCreateDoubleMatrix(N, 1, mxREAL);
-  alpha = mxGetPr(plhs[0]);
+  plhs[out_Alpha] = mxCreateDoubleMatrix(N, 1, mxREAL);
+  alpha = mxGetPr(plhs[out_Alpha]);
   if (call.alpha)
     for (unsigned int i = 0; i < N; ++i) alpha[i] = call.alpha[i];
   smo_begin(row_cache_limit());
@@ -112,18 +114,18 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
 
   // Asking for nsv also zeroes the tiny multipliers it does not count, before
   // the statistics that follow read them.
-  if (nlhs >= 3) {
-    plhs[2] = scalar_result(static_cast<double>(count_support_vectors()));
+  if (nlhs > out_nsv) {
+    plhs[out_nsv] = scalar_result(static_cast<double>(count_support_vectors()));
     zero_tiny_multipliers();
     smo_multipliers_set();
   }
-  if (nlhs >= 4) plhs[3] = scalar_result(static_cast<double>(ker_cnt));
-  if (nlhs >= 5) plhs[4] = scalar_result(training_error());
-  if (nlhs >= 6) plhs[5] = scalar_result(margin_of_machine());
+  if (nlhs > out_kercnt) plhs[out_kercnt] = scalar_result(static_cast<double>(ker_cnt));
+  if (nlhs > out_trnerr) plhs[out_trnerr] = scalar_result(training_error());
+  if (nlhs > out_margin) plhs[out_margin] = scalar_result(margin_of_machine());
 
   *b = -*b;
-  if (nlhs >= 2)
-    plhs[1] = bias_out;
+  if (nlhs > out_bias)
+    plhs[out_bias] = bias_out;
   else
     mxDestroyArray(bias_out);
 

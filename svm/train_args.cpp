@@ -3,65 +3,89 @@
 #include <cmath>
 
 #include "args.h"
-#include "kernel_fun.h"
 
 namespace {
-sparse_columns sparse_storage;
+
+// X's storage read in place: full doubles of the right length, or a sparse
+// matrix; values that would make a solver spin (NaN, Inf) are refused.
+example_data take_examples(const mxArray* X) {
+  example_data e;
+  e.dim = static_cast<ptrdiff_t>(mxGetM(X));
+  e.n = static_cast<ptrdiff_t>(mxGetN(X));
+  if (mxIsSparse(X)) {
+    take_sparse(X, e.sparse_storage, "Input X must not contain NaN or Inf.");
+    e.sparse = true;
+  } else {
+    require_doubles(X, static_cast<size_t>(e.dim) * e.n, "Input X must be a real full double matrix.");
+    e.full = mxGetPr(X);
+    require_finite(e.full, static_cast<size_t>(e.dim) * e.n, "Input X must not contain NaN or Inf.");
+  }
+  return e;
+}
+
+kernel_type read_kernel_type(const mxArray* ker) {
+  const int k = kernel_id(ker);
+  if (k == -1) mexErrMsgTxt("Improper kernel identifier.");
+  return static_cast<kernel_type>(k);
+}
+
+void check_finite_kernel_arg(kernel_type type, const mxArray* arg) {
+  check_kernel_arg(static_cast<int>(type), arg);
+  require_finite(double_data(arg), kernel_arg_count(static_cast<int>(type)),
+                 "Kernel argument must not contain NaN or Inf.");
+}
+
 }  // namespace
 
-training_call read_training_call(int nrhs, const mxArray* prhs[]) {
-  if (nrhs < 5) mexErrMsgTxt("Not enough input arguments.");
-  const mxArray* X = prhs[0];
-  const mxArray* I = prhs[1];
-  const mxArray* C = prhs[4];
+training_call read_training_call(int nrhs, const mxArray* prhs[], empty_start empty) {
+  using namespace two_class_call;
+  if (nrhs <= arg_C) mexErrMsgTxt("Not enough input arguments.");
+  // The slots read: those given, up to the bias; none of the start when it is
+  // given empty and empty means none.
+  int count = nrhs < slot_count ? nrhs : slot_count;
+  if (empty == empty_start::means_none && count == slot_count && mxIsEmpty(prhs[arg_Alpha]) &&
+      mxIsEmpty(prhs[arg_bias]))
+    count = arg_Alpha;
+  const auto given = [count](int slot) { return slot < count; };
+  const mxArray* X = prhs[arg_X];
+  const mxArray* I = prhs[arg_I];
+  const mxArray* C = prhs[arg_C];
   if (!is_real_matrix(X)) mexErrMsgTxt("Input X must be a real matrix.");
   if (!is_real_vector(I)) mexErrMsgTxt("Input I must be a real vector.");
 
   training_call t{};
   t.labels = mxGetPr(I);
-  t.X = mxGetPr(X);
-  t.dim = static_cast<ptrdiff_t>(mxGetM(X));
-  t.n = static_cast<unsigned int>(mxGetN(X));
-  const unsigned int n = t.n;
+  const ptrdiff_t n = static_cast<ptrdiff_t>(mxGetN(X));
 
-  t.ker = kernel_id(prhs[2]);
-  if (t.ker == -1) mexErrMsgTxt("Improper kernel identifier.");
-  t.arg = double_data(prhs[3]);
+  t.type = read_kernel_type(prhs[arg_ker]);
+  t.arg = double_data(prhs[arg_arg]);
 
   if (!is_real_vector(C)) mexErrMsgTxt("Improper input argument C.");
   t.C = static_cast<double*>(mxCalloc(n, sizeof(double)));
   if (!t.C) mexErrMsgTxt("Not enough memory.");
   const size_t c_count = mxGetM(C) > mxGetN(C) ? mxGetM(C) : mxGetN(C);
-  if (c_count != 1 && c_count != 2 && c_count != n) mexErrMsgTxt("Improper argument C.");
+  if (c_count != 1 && c_count != 2 && static_cast<ptrdiff_t>(c_count) != n) mexErrMsgTxt("Improper argument C.");
 
   t.eps = 0.001;
   t.tol = 0.001;
-  if (nrhs >= 6) {
-    if (!is_real_scalar(prhs[5])) mexErrMsgTxt("Input eps must be a scalar.");
-    t.eps = mxGetScalar(prhs[5]);
+  if (given(arg_eps)) {
+    if (!is_real_scalar(prhs[arg_eps])) mexErrMsgTxt("Input eps must be a scalar.");
+    t.eps = mxGetScalar(prhs[arg_eps]);
   }
-  if (nrhs >= 7) {
-    if (!is_real_scalar(prhs[6])) mexErrMsgTxt("Input tol must be a scalar.");
-    t.tol = mxGetScalar(prhs[6]);
+  if (given(arg_tol)) {
+    if (!is_real_scalar(prhs[arg_tol])) mexErrMsgTxt("Input tol must be a scalar.");
+    t.tol = mxGetScalar(prhs[arg_tol]);
   }
-  if (nrhs >= 8 && !is_real_vector(prhs[7])) mexErrMsgTxt("Input Alpha must be a vector.");
-  if (nrhs >= 9 && !is_real_scalar(prhs[8])) mexErrMsgTxt("Input bias must be a scalar.");
+  if (given(arg_Alpha) && !is_real_vector(prhs[arg_Alpha])) mexErrMsgTxt("Input Alpha must be a vector.");
+  if (given(arg_bias) && !is_real_scalar(prhs[arg_bias])) mexErrMsgTxt("Input bias must be a scalar.");
 
-  // Storage read in place must be full doubles of the right length, and values
-  // that would make the loop spin (NaN, Inf) are refused up front.
-  if (mxIsSparse(X)) {
-    t.X = nullptr;
-    t.sparse = take_sparse(X, sparse_storage, "Input X must not contain NaN or Inf.");
-  } else {
-    require_doubles(X, static_cast<size_t>(t.dim) * n, "Input X must be a real full double matrix.");
-    require_finite(t.X, static_cast<size_t>(t.dim) * n, "Input X must not contain NaN or Inf.");
-  }
+  t.X = take_examples(X);
   require_doubles(I, n, "Input I must be a real full double vector with one label per column of X.");
   require_finite(t.labels, n, "Input I must not contain NaN or Inf.");
   // Other labels give targets other than +1 and -1, which the pair steps do
   // not keep in the box: training ran to its step limit and returned
   // multipliers above their bound.
-  for (unsigned int i = 0; i < n; ++i)
+  for (ptrdiff_t i = 0; i < n; ++i)
     if (t.labels[i] != 1 && t.labels[i] != 2) mexErrMsgTxt("Input I must hold only labels 1 and 2.");
   require_doubles(C, c_count, "Input C must be a real full double vector.");
   const double* c = mxGetPr(C);
@@ -69,25 +93,56 @@ training_call read_training_call(int nrhs, const mxArray* prhs[]) {
   // A negative bound leaves no feasible multiplier; training would never end.
   for (size_t i = 0; i < c_count; ++i)
     if (c[i] < 0) mexErrMsgTxt("Input C must not be negative.");
-  check_kernel_arg(t.ker, prhs[3]);
-  require_finite(t.arg, kernel_arg_count(t.ker), "Kernel argument must not contain NaN or Inf.");
+  check_finite_kernel_arg(t.type, prhs[arg_arg]);
   if (!std::isfinite(t.eps) || !std::isfinite(t.tol)) mexErrMsgTxt("Inputs eps and tol must be finite.");
-  if (nrhs >= 8) {
-    require_doubles(prhs[7], n, "Input Alpha must be a real full double vector with one value per column of X.");
-    require_finite(mxGetPr(prhs[7]), n, "Input Alpha must not contain NaN or Inf.");
+  if (given(arg_Alpha)) {
+    require_doubles(prhs[arg_Alpha], n,
+                    "Input Alpha must be a real full double vector with one value per column of X.");
+    require_finite(mxGetPr(prhs[arg_Alpha]), n, "Input Alpha must not contain NaN or Inf.");
   }
-  if (nrhs >= 9 && !std::isfinite(mxGetScalar(prhs[8]))) mexErrMsgTxt("Input bias must be finite.");
+  if (given(arg_bias) && !std::isfinite(mxGetScalar(prhs[arg_bias]))) mexErrMsgTxt("Input bias must be finite.");
 
-  for (unsigned int i = 0; i < n; ++i) t.C[i] = c_count == 1 ? c[0] : c_count == 2 ? c[t.labels[i] == 1 ? 0 : 1] : c[i];
+  for (ptrdiff_t i = 0; i < n; ++i)
+    t.C[i] = c_count == 1 ? c[0] : c_count == 2 ? c[t.labels[i] == 1 ? 0 : 1] : c[i];
   // Training keeps every multiplier in its box; one that starts outside is
   // never brought back, and the steps ran to their limit with a wrong machine.
-  if (nrhs >= 8) {
-    t.alpha = mxGetPr(prhs[7]);
-    for (unsigned int i = 0; i < n; ++i)
+  if (given(arg_Alpha)) {
+    t.alpha = mxGetPr(prhs[arg_Alpha]);
+    for (ptrdiff_t i = 0; i < n; ++i)
       if (!(t.alpha[i] >= 0 && t.alpha[i] <= t.C[i]))
         mexErrMsgTxt("Input Alpha must lie between 0 and C for every example.");
   }
-  t.has_bias = nrhs >= 9;
-  if (t.has_bias) t.bias = mxGetScalar(prhs[8]);
+  t.has_bias = given(arg_bias);
+  if (t.has_bias) t.bias = mxGetScalar(prhs[arg_bias]);
   return t;
+}
+
+fit_data read_fit_data(const mxArray* X, const mxArray* ker, const mxArray* arg) {
+  if (!is_real_matrix(X)) mexErrMsgTxt("Input X must be a real matrix.");
+  fit_data f;
+  f.type = read_kernel_type(ker);
+  f.X = take_examples(X);
+  check_finite_kernel_arg(f.type, arg);
+  f.arg = double_data(arg);
+  return f;
+}
+
+example_bounds read_example_bounds(const mxArray* bound, ptrdiff_t n) {
+  const size_t count = mxGetNumberOfElements(bound);
+  if (!is_real_vector(bound) || !is_full_double(bound) || (count != 1 && static_cast<ptrdiff_t>(count) != n))
+    mexErrMsgTxt("Input C must be a real full double scalar or hold one value per column of X.");
+  const double* c = mxGetPr(bound);
+  require_finite(c, count, "Input C must not contain NaN or Inf.");
+  for (size_t i = 0; i < count; ++i)
+    if (c[i] < 0) mexErrMsgTxt("Input C must not be negative.");
+  return {c, count == 1};
+}
+
+void require_useful_kernel(const kernel_spec& k) {
+  if (k.type == kernel_type::rbf && !(k.arg[0] > 0)) mexErrMsgTxt("Kernel argument of rbf must be a positive width.");
+}
+
+double read_finite_scalar(const mxArray* a, const char* msg) {
+  if (!is_real_scalar(a) || !is_full_double(a) || !std::isfinite(mxGetScalar(a))) mexErrMsgTxt(msg);
+  return mxGetScalar(a);
 }

@@ -9,7 +9,8 @@
 
 namespace {
 
-sparse_columns sparse_storage;
+enum { arg_X, arg_I, arg_loss, arg_C, arg_eps, arg_B, arg_seed, arg_count };
+enum { out_w, out_bias, out_stats, out_alpha };
 
 linear_loss read_loss(const mxArray *a) {
   static const char *const names[] = {"l1svm", "l2svm", "logistic"};
@@ -43,22 +44,23 @@ mxArray *statistics(const linear_result &r) {
 }  // namespace
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  if (nrhs < 3) mexErrMsgTxt("Not enough input arguments.");
-  if (nrhs > 7) mexErrMsgTxt("Too many input arguments.");
-  const mxArray *X = prhs[0];
-  const mxArray *I = prhs[1];
-  if (!mxIsDouble(X) || mxIsComplex(X)) mexErrMsgTxt("Input X must be a real double matrix.");
+  if (nrhs <= arg_loss) mexErrMsgTxt("Not enough input arguments.");
+  if (nrhs > arg_count) mexErrMsgTxt("Too many input arguments.");
+  const mxArray *X = prhs[arg_X];
+  const mxArray *I = prhs[arg_I];
+  if (!(mxIsDouble(X) || (mxIsSingle(X) && !mxIsSparse(X))) || mxIsComplex(X))
+    mexErrMsgTxt("Input X must be a real double or single matrix.");
   const int64_t d = static_cast<int64_t>(mxGetM(X)), n = static_cast<int64_t>(mxGetN(X));
   if (!is_full_double(I) || mxIsEmpty(I) || static_cast<int64_t>(mxGetNumberOfElements(I)) != n ||
       (mxGetM(I) != 1 && mxGetN(I) != 1))
     mexErrMsgTxt(
         "Input I must be a real full double vector with one label per "
         "column of X.");
-  const linear_loss loss = read_loss(prhs[2]);
+  const linear_loss loss = read_loss(prhs[arg_loss]);
 
   double C2[2] = {1, 1};
-  if (nrhs >= 4) {
-    const mxArray *C = prhs[3];
+  if (nrhs > arg_C) {
+    const mxArray *C = prhs[arg_C];
     const size_t count = mxGetNumberOfElements(C);
     if (!is_full_double(C) || (count != 1 && count != 2))
       mexErrMsgTxt(
@@ -71,15 +73,23 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
       mexErrMsgTxt("Input C must be finite and positive.");
   }
   const double eps =
-      nrhs >= 5 && !mxIsEmpty(prhs[4]) ? read_scalar(prhs[4], "Input eps must be a finite positive scalar.") : 0.1;
+      nrhs > arg_eps && !mxIsEmpty(prhs[arg_eps])
+          ? read_scalar(prhs[arg_eps], "Input eps must be a finite positive scalar.")
+          : 0.1;
   if (!(eps > 0)) mexErrMsgTxt("Input eps must be a finite positive scalar.");
-  const double B = nrhs >= 6 && !mxIsEmpty(prhs[5]) ? read_scalar(prhs[5], "Input B must be a finite scalar.") : 1;
-  const double seed = nrhs >= 7 ? read_scalar(prhs[6], "Input seed must be a finite scalar.") : 1;
+  const double B =
+      nrhs > arg_B && !mxIsEmpty(prhs[arg_B]) ? read_scalar(prhs[arg_B], "Input B must be a finite scalar.") : 1;
+  const double seed = nrhs > arg_seed ? read_scalar(prhs[arg_seed], "Input seed must be a finite scalar.") : 1;
 
   linear_problem p{};
-  if (mxIsSparse(X))
+  sparse_columns sparse_storage;
+  if (mxIsSparse(X)) {
     p.sparse = take_sparse(X, sparse_storage, "Input X must not contain NaN or Inf.");
-  else {
+  } else if (mxIsSingle(X)) {
+    p.Xs = static_cast<const float *>(mxGetData(X));
+    for (int64_t k = 0; k < d * n; ++k)
+      if (!std::isfinite(p.Xs[k])) mexErrMsgTxt("Input X must not contain NaN or Inf.");
+  } else {
     p.X = mxGetPr(X);
     require_finite(p.X, static_cast<size_t>(d * n), "Input X must not contain NaN or Inf.");
   }
@@ -103,16 +113,16 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   p.max_passes = 1000;
   p.seed = static_cast<uint64_t>(std::fabs(seed) < 9e18 ? static_cast<int64_t>(seed) : 0);
 
-  plhs[0] = mxCreateDoubleMatrix(d, 1, mxREAL);
+  plhs[out_w] = mxCreateDoubleMatrix(d, 1, mxREAL);
   auto *w = take_scratch<double>(d + 1);
   auto *alpha = take_scratch<double>(n);
   const linear_result r = solve_linear(p, w, alpha);
-  std::memcpy(mxGetPr(plhs[0]), w, sizeof(double) * d);
-  if (nlhs >= 2) plhs[1] = scalar_result(w[d] * p.bias_feature);
-  if (nlhs >= 3) plhs[2] = statistics(r);
-  if (nlhs >= 4) {
-    plhs[3] = mxCreateDoubleMatrix(n, 1, mxREAL);
-    std::memcpy(mxGetPr(plhs[3]), alpha, sizeof(double) * n);
+  std::memcpy(mxGetPr(plhs[out_w]), w, sizeof(double) * d);
+  if (nlhs > out_bias) plhs[out_bias] = scalar_result(w[d] * p.bias_feature);
+  if (nlhs > out_stats) plhs[out_stats] = statistics(r);
+  if (nlhs > out_alpha) {
+    plhs[out_alpha] = mxCreateDoubleMatrix(n, 1, mxREAL);
+    std::memcpy(mxGetPr(plhs[out_alpha]), alpha, sizeof(double) * n);
   }
   mxFree(alpha);
   mxFree(w);

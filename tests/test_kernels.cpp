@@ -11,7 +11,9 @@
 
 #include "host.h"
 #include "kernel_batch.h"
+#include "kernel_engine.h"
 #include "kernel_fun.h"
+#include "lanes.h"
 #include "machine_settings.h"
 
 namespace {
@@ -306,18 +308,99 @@ TEST(KernelLibrary, RowsMatchThePairFormulaAndUnknownIdentifiersCount) {
   arg1 = arg;
   dataA = dataB = A.data();
   dim = d;
-  double* packed = pack_examples_b(library_kernel(), n);
-  ASSERT_NE(packed, nullptr);
-  std::vector<double> row(n);
-  fill_kernel_row(library_kernel(), 4, packed, n, row.data());
+  std::vector<double> packed(lane_blocks(n) * lanes * d), row(n);
+  pack_lanes(packed.data(), A.data(), d, n);
+  kernel_values_of(library_kernel(), 4, {packed.data(), nullptr}, 0, n, row.data());
   for (ptrdiff_t j = 0; j < n; ++j) EXPECT_TRUE(same_bits(row[j], plain_kernel(1, arg, &A[4 * d], &A[j * d], d)));
-  mxFree(packed);
   // Unknown identifiers give 0 and still count.
   ker = 7;
   ker_cnt = 0;
   EXPECT_EQ(kernel(0, 1), 0.0);
   EXPECT_EQ(ker_cnt, 1);
   EXPECT_EQ(scope.blocks_left(), 0u);
+}
+
+// The engine's values and sums have pair_kernel's bits for every kernel, full
+// and sparse (through the index and pair by pair), over listed columns, from inside a lane block, with known rows,
+// under every thread count and unit; values before the lane block of `from`
+// are left alone.
+TEST(KernelEngine, ValuesAndSumsHaveThePairKernelsBits) {
+  const ptrdiff_t d = 7, n = 53, from = 19, sum_from = 16;
+  auto A = random_values(d * n, 11);
+  for (size_t v = 0; v < A.size(); v += 3) A[v] = 0;  // zeros the sparse storage skips
+  std::vector<double> values;
+  std::vector<mwIndex> rows, starts{0};
+  for (ptrdiff_t j = 0; j < n; ++j) {
+    for (ptrdiff_t r = 0; r < d; ++r)
+      if (A[j * d + r] != 0) {
+        values.push_back(A[j * d + r]);
+        rows.push_back(r);
+      }
+    starts.push_back(values.size());
+  }
+  const sparse_columns S{values.data(), rows.data(), starts.data()};
+  std::vector<ptrdiff_t> cols(n);
+  for (ptrdiff_t t = 0; t < n; ++t) cols[t] = (t * 17 + 5) % n;
+  std::vector<double> packed(lane_blocks(n) * lanes * d);
+  pack_lanes(packed.data(), A.data(), d, n, cols.data());
+  const ptrdiff_t ex[] = {3, 40, 7, 11, 40};
+  const double coef[] = {0.5, -2, 1.25, 3, -0.75};
+  const double args[4][2] = {{0, 0}, {3, 1}, {1.5, 0}, {0.25, -1}};
+  for (int type = 0; type < kernel_count; ++type)
+    for (int sparse : {0, 1, 2}) {  // full, both sparse, the summed examples' set sparse
+      kernel_spec k{static_cast<kernel_type>(type), args[type], A.data(), A.data(), d};
+      if (sparse) k.sparse_a = &S;
+      if (sparse == 1) k.sparse_b = &S;
+      const lane_set y{sparse ? nullptr : packed.data(), cols.data()};
+      std::vector<double> known_row(lane_blocks(n) * lanes, 0.0);
+      for (ptrdiff_t t = 0; t < n; ++t) known_row[t] = pair_kernel(k, 40, cols[t]);
+      const double* known[] = {nullptr, known_row.data(), nullptr, nullptr, nullptr};
+      auto runs = under_every_setting([&] {
+        host::Scope scope;
+        std::vector<double> out(2 * n, NAN);
+        kernel_values_of(k, 5, y, from, n, out.data());
+        kernel_sums_of(k, ex, coef, known, 5, y, sum_from, n, out.data() + n);
+        EXPECT_EQ(scope.blocks_left(), 0u);
+        return out;
+      });
+      for (const auto& out : runs)
+        for (ptrdiff_t t = 0; t < n; ++t) {
+          double sum = 0.0;
+          for (int q = 0; q < 5; ++q) sum = sum + coef[q] * pair_kernel(k, ex[q], cols[t]);
+          const double value = pair_kernel(k, 5, cols[t]);
+          ASSERT_TRUE(t < from / lanes * lanes ? std::isnan(out[t])
+                                               : same_bits(out[t], value) || (t < from && std::isnan(out[t])))
+              << "values type " << type << " sparse " << sparse << " t " << t;
+          if (t >= sum_from)
+            ASSERT_TRUE(same_bits(out[n + t - sum_from], sum)) << "sums type " << type << " sparse " << sparse << " t " << t;
+          else
+            ASSERT_TRUE(std::isnan(out[2 * n - sum_from + t])) << "sums written past their end";
+        }
+    }
+}
+
+// KERNELBOX_VECTOR is read at the first selection of each call of the own host
+// (once per process in a real one), so that the tests comparing units in one
+// process run every unit; within a call the unit stays.
+TEST(VectorUnit, EachCallOfTheOwnHostReadsTheLimitOnce) {
+  const vector_unit widest = widest_vector_unit();
+  const vector_unit avx2_most = widest == vector_unit::avx512 ? vector_unit::avx2 : widest;
+  const struct {
+    const char* limit;
+    vector_unit unit;
+  } cases[] = {{"off", vector_unit::portable}, {"avx2", avx2_most}, {nullptr, widest}, {"off", vector_unit::portable},
+               {"avx512", widest}, {"", widest}};
+  for (const auto& c : cases) {
+    if (c.limit)
+      setenv("KERNELBOX_VECTOR", c.limit, 1);
+    else
+      unsetenv("KERNELBOX_VECTOR");
+    host::Scope scope;
+    EXPECT_EQ(selected_vector_unit(), c.unit) << (c.limit ? c.limit : "unset");
+    setenv("KERNELBOX_VECTOR", c.unit == vector_unit::portable ? "avx2" : "off", 1);
+    EXPECT_EQ(selected_vector_unit(), c.unit) << "read again within a call";
+  }
+  unsetenv("KERNELBOX_VECTOR");
 }
 
 TEST(FeatmapMessages, DocumentedChecksInOrder) {

@@ -177,26 +177,50 @@ TEST(Seqtrain, ResultSlotsAndWarmStart) {
   std::vector<double> x, labels;
   clouds(7, 40, x, labels);
   const Array X = host::real(2, 40, x), I = host::row(labels), rbf = host::text("rbf");
-  // A few blocks (the kernel name's buffer, const_C) are left for the host to
-  // reclaim when the call ends; what is left must not grow with the data or
+  // The blocks the argument reader takes (the kernel name's buffer, C) are
+  // left for the host to reclaim when the call ends, by both trainers alike;
+  // everything else is freed.  What is left must not grow with the data or
   // the work, and nothing may be freed twice.
   std::vector<double> x2, labels2;
   clouds(8, 120, x2, labels2);
   const Array X2 = host::real(2, 120, x2), I2 = host::row(labels2);
   size_t left = 0;
-  for (int nlhs : {0, 1, 2, 6}) {
-    auto r = host::call("seqtrain", nlhs, {X, I, rbf, host::scalar(1), host::scalar(1)});
-    ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_TRUE(r.guards_intact);
-    EXPECT_EQ(r.bad_frees, 0u);
-    if (nlhs == 0) left = r.blocks_left;
-    EXPECT_EQ(r.blocks_left, left);
-    for (int k = 0; k < std::max(nlhs, 1); ++k) EXPECT_NE(r.out[k], nullptr);
-    auto larger = host::call("seqtrain", nlhs, {X2, I2, rbf, host::scalar(1), host::scalar(100)});
-    ASSERT_TRUE(larger.ok) << larger.error;
-    EXPECT_EQ(larger.blocks_left, left);
-    EXPECT_EQ(larger.bad_frees, 0u);
+  for (const char* trainer : {"seqtrain", "dualtrain"}) {
+    SCOPED_TRACE(trainer);
+    for (int nlhs : {0, 1, 2, 6, 7}) {
+      if (nlhs == 7 && std::string(trainer) == "seqtrain") continue;
+      auto r = host::call(trainer, nlhs, {X, I, rbf, host::scalar(1), host::scalar(1)});
+      ASSERT_TRUE(r.ok) << r.error;
+      EXPECT_TRUE(r.guards_intact);
+      EXPECT_EQ(r.bad_frees, 0u);
+      if (left == 0) left = r.blocks_left;
+      EXPECT_EQ(r.blocks_left, left);
+      for (int k = 0; k < std::max(nlhs, 1); ++k) EXPECT_NE(r.out[k], nullptr);
+      auto larger = host::call(trainer, nlhs, {X2, I2, rbf, host::scalar(1), host::scalar(100)});
+      ASSERT_TRUE(larger.ok) << larger.error;
+      EXPECT_EQ(larger.blocks_left, left);
+      EXPECT_EQ(larger.bad_frees, 0u);
+    }
   }
+  // dualtrain takes an empty Alpha and bias as no start; seqtrain, and
+  // dualtrain when only one is empty, refuse them as documented.
+  const Array none = host::real(0, 0), zeros = host::row(std::vector<double>(40, 0.0));
+  const std::vector<Array> plain = {X, I, rbf, host::scalar(1), host::scalar(1), host::scalar(1e-3), host::scalar(1e-3)};
+  auto with = [&](std::vector<Array> start) {
+    std::vector<Array> args = plain;
+    args.insert(args.end(), start.begin(), start.end());
+    return args;
+  };
+  const auto unstarted = host::call("dualtrain", 2, plain);
+  ASSERT_TRUE(unstarted.ok) << unstarted.error;
+  for (const auto& args : {with({none, none}), with({none, none, host::scalar(0)})}) {
+    const auto r = host::call("dualtrain", 2, args);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(host::values(r.out[0]), host::values(unstarted.out[0]));
+  }
+  EXPECT_EQ(host::call("seqtrain", 2, with({none, none})).error, "Input Alpha must be a vector.");
+  EXPECT_EQ(host::call("dualtrain", 2, with({none, host::scalar(0)})).error, "Input Alpha must be a vector.");
+  EXPECT_EQ(host::call("dualtrain", 2, with({zeros, none})).error, "Input bias must be a scalar.");
   auto r = host::call("seqtrain", 4, {X, I, rbf, host::scalar(1), host::scalar(1)});
   auto again = host::call("seqtrain", 4, {X, I, rbf, host::scalar(1), host::scalar(1), host::scalar(1e-3),
                                           host::scalar(1e-3), r.out[0], r.out[1]});
@@ -375,11 +399,15 @@ TEST_F(Core, TrainingEndsInAnOptimalState) {
     ASSERT_GE(a[i], 0);
     ASSERT_LE(a[i], C[i]);
     const double E = learned_func(i) - y[i];
-    if (a[i] > 0 && a[i] < C[i]) EXPECT_NEAR(cache[i], E, 1e-9);
     const double r = E * y[i];
-    if (a[i] == 0) EXPECT_GE(r, -2 * tolerance);
-    if (a[i] == C[i]) EXPECT_LE(r, 2 * tolerance);
-    if (a[i] > 0 && a[i] < C[i]) EXPECT_LE(std::fabs(r), 2 * tolerance);
+    if (a[i] == 0) {
+      EXPECT_GE(r, -2 * tolerance);
+    } else if (a[i] == C[i]) {
+      EXPECT_LE(r, 2 * tolerance);
+    } else {
+      EXPECT_NEAR(cache[i], E, 1e-9);
+      EXPECT_LE(std::fabs(r), 2 * tolerance);
+    }
   }
   EXPECT_NEAR(balance, 0, 1e-9);
 }
@@ -573,7 +601,7 @@ TEST(Widetrain, RefusesBadInputInOrder) {
       {{X, I}, "Not enough input arguments."},
       {{X, I, loss, host::scalar(1), host::scalar(0.1), host::scalar(1), host::scalar(1), host::scalar(1)},
        "Too many input arguments."},
-      {{host::complex_matrix(2, 3), I, loss}, "Input X must be a real double matrix."},
+      {{host::complex_matrix(2, 3), I, loss}, "Input X must be a real double or single matrix."},
       {{X, host::row({1, 2}), loss}, "Input I must be a real full double vector with one label per column of X."},
       {{X, host::real(3, 3), loss}, "Input I must be a real full double vector with one label per column of X."},
       {{X, I, host::scalar(1)}, "Input loss must be a string."},

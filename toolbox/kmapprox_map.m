@@ -1,7 +1,8 @@
-function F = kmapprox_map(map, X)
+function F = kmapprox_map(map, X, precision)
 % KMAPPROX_MAP  Features of X that approximate the rbf kernel (internal helper).
 %
 %   F = kmapprox_map(map, X)
+%   F = kmapprox_map(map, X, 'single')
 %
 %   F is m x n with F(:,i)'*F(:,j) close to exp(-||x_i - x_j||^2/(2*sigma^2)),
 %   made by the rbfmap plug-in on all cores, the same bits on any of them.
@@ -12,21 +13,35 @@ function F = kmapprox_map(map, X)
 %     map.type 'fourier': F = sqrt(2/m) * cos(map.omega'*X + map.phase)
 %       (Rahimi and Recht, 2007).
 %   X may be sparse; it is read in place.  Large F is filled in blocks of
-%   about 256 MB, so that the host's copy of a plug-in result is one block,
-%   not all of F.  Ends with "kmapprox_map: Not enough memory: the features
-%   take N MB (M x n doubles)." when F cannot be had.
+%   about 32 MB, so that the host's copy of a plug-in result is one block,
+%   not all of F.  With 'single', F holds the features rounded to single
+%   precision, in half the memory (the trainer keeps them so; a million
+%   examples with 1000 features take 4 GB instead of 8).  Ends with
+%   "kmapprox_map: Not enough memory: the features take N MB (M x n
+%   doubles)." (or singles) when F cannot be had.
 
+if nargin < 3
+  precision = 'double';
+end
 n = size(X, 2);
 m = map.dimension;
-block = max(1, floor(2^25 / max(m, 1)));
+block = max(1, floor(2^22 / max(m, 1)));
 if n <= block
   F = features(map, X);
+  if strcmp(precision, 'single')
+    F = single(F);
+  end
   return;
 end
 try
-  F = zeros(m, n);
+  F = zeros(m, n, precision);
 catch
-  error('kmapprox_map: Not enough memory: the features take %.0f MB (%d x %d doubles).', 8 * m * n / 2^20, m, n);
+  bytes = 8;
+  if strcmp(precision, 'single')
+    bytes = 4;
+  end
+  error('kmapprox_map: Not enough memory: the features take %.0f MB (%d x %d %ss).', bytes * m * n / 2^20, m, n, ...
+        precision);
 end
 for first = 1:block:n
   last = min(n, first + block - 1);

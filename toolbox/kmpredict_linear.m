@@ -10,11 +10,19 @@ function [pred, dec, prob] = kmpredict_linear(model, X)
 %   machine, normalised over the classes (two classes: p and 1 - p); only for
 %   models trained with loss 'logistic'.
 
-F = X;
-if ~isempty(model.map)
-  F = kmapprox_map(model.map, X);
+if isempty(model.map)
+  dec = model.w' * X;
+else
+  % The features of about 32 MB of examples at a time, never all of them.
+  n = size(X, 2);
+  dec = zeros(size(model.w, 2), n);
+  block = max(1, floor(2^22 / model.map.dimension));
+  for first = 1:block:n
+    last = min(n, first + block - 1);
+    dec(:, first:last) = model.w' * kmapprox_map(model.map, X(:, first:last));
+  end
 end
-dec = bsxfun(@plus, model.w' * F, model.bias(:));
+dec = bsxfun(@plus, full(dec), model.bias(:));
 if size(dec, 1) == 1
   pred = model.classes(2 - (dec >= 0))';
 else

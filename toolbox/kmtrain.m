@@ -64,9 +64,10 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %   Nystrom machine took 34 s (89.9 %) where the exact one grows with n
 %   squared.  So: the exact machine up to some 50,000 examples; past that
 %   'approximation' ('nystrom' is the more accurate for a dimension,
-%   'fourier' needs no landmarks), whose features hold 8 * n * dimension
-%   bytes (1,000,000 examples, 1,000 features: 8.5 GB at the peak, 160 s of
-%   CPU, 89.8 %; the call refuses, with the sizes, what will not fit); and
+%   'fourier' needs no landmarks), whose features are kept in single
+%   precision, 4 * n * dimension bytes (1,000,000 examples, 1,000 features:
+%   4.0 GiB at the peak, 147 s of CPU, 89.8 %; the call refuses, with the
+%   sizes, what will not fit); and
 %   'solver', 'linear' where a hyperplane
 %   separates the classes well, above all sparse text of many features,
 %   where it takes about a second for 200,000 documents.

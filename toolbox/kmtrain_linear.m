@@ -5,7 +5,8 @@ function model = kmtrain_linear(X, labels, C, opts)
 %
 %   Trains widetrain one-vs-rest (one machine per class, that class against
 %   all others; one machine for two classes) on X itself or on approximate
-%   rbf features of X.  labels: any finite numbers; C: a scalar, or one value
+%   rbf features of X (kept in single precision, half the memory of
+%   doubles).  labels: any finite numbers; C: a scalar, or one value
 %   per class (the class's own examples take its C in its machine, the rest
 %   the mean C of the others).  opts fields (all optional):
 %     loss         'l2svm' (default), 'l1svm' or 'logistic'
@@ -46,7 +47,7 @@ F = X;
 if ~strcmp(approximation, 'none')
   model.map = kmapprox_setup(X, approximation, option(opts, 'dimension', 1000), option(opts, 'sigma', 1), seed, ...
                              option(opts, 'landmarks', 'uniform'));
-  F = kmapprox_map(model.map, X);
+  F = kmapprox_map(model.map, X, 'single');
 end
 machines = k;
 if k == 2

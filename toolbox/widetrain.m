@@ -11,7 +11,9 @@
 %   Arguments (C and the later ones are optional and positional; [] for eps
 %   or B keeps its default):
 %     X     d x n training data, one example per column; full or sparse
-%           (sparse data is read in place, never made full).
+%           (sparse data is read in place, never made full), double or, when
+%           full, single (its values are used as they are, in half the
+%           memory of doubles).
 %     I     n labels: 1 (positive class) and 2 (negative), or 1 and -1.
 %     loss  'l1svm' (hinge loss), 'l2svm' (squared hinge loss) or
 %           'logistic' (logistic regression).
@@ -50,7 +52,7 @@
 %   It runs on one core; results do not depend on threads or vector units.
 %
 %   Messages: "Not enough input arguments.", "Too many input arguments.",
-%   "Input X must be a real double matrix.", "Input I must be a real full
+%   "Input X must be a real double or single matrix.", "Input I must be a real full
 %   double vector with one label per column of X.", "Input loss must be a
 %   string.", "Unknown loss: use 'l1svm', 'l2svm' or 'logistic'.", "Input C
 %   must be a real full double scalar or two values, one per class.", "Input

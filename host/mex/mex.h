@@ -52,6 +52,7 @@ mxClassID mxGetClassID(const mxArray *a);
 bool mxIsChar(const mxArray *a);
 bool mxIsNumeric(const mxArray *a);
 bool mxIsDouble(const mxArray *a);
+bool mxIsSingle(const mxArray *a);
 bool mxIsUint16(const mxArray *a);
 bool mxIsEmpty(const mxArray *a);
 bool mxIsComplex(const mxArray *a);
@@ -87,6 +88,10 @@ int mexPrintf(const char *fmt, ...);
 
 /* MATLAB's Ctrl-C question (libut), answered by the own host for tests. */
 bool utIsInterruptPending(void);
+
+/* The own host's alone: calls begun in this process, so that settings a real
+   host's process reads once (KERNELBOX_VECTOR) are read at each call of a test. */
+unsigned long long ownhost_calls_begun(void);
 
 #ifdef __cplusplus
 }

@@ -111,7 +111,7 @@ const target targets[] = {
       "Inputs C, eps and tol must be real scalars.",
       "Inputs C, eps and tol must be finite."}},
     {"widetrain", 7, 4, 0, {{3, bound::box}, {4, bound::tolerance}},
-     {"Not enough input arguments.", "Too many input arguments.", "Input X must be a real double matrix.",
+     {"Not enough input arguments.", "Too many input arguments.", "Input X must be a real double or single matrix.",
       "Input I must be a real full double vector with one label per column of X.", "Input loss must be a string.",
       "Unknown loss: use 'l1svm', 'l2svm' or 'logistic'.",
       "Input C must be a real full double scalar or two values, one per class.",

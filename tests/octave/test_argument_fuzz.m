@@ -40,6 +40,9 @@
 %!test run_fuzz('dualtrain', {randn(2, 4), [1 1 2 2], 'rbf', 1, 10, 1e-3, 1e-3, zeros(4, 1), 0, 0});
 %!test run_fuzz('regtrain', {randn(2, 4), [0.5 1 -1 2], 'rbf', 1, 10, 0.1, 1e-3});
 %!test run_fuzz('novtrain', {randn(2, 4), 'rbf', 1, 0.5, 1e-3});
+%!test run_fuzz('pairtrain', {randn(2, 6), [1 2 3 1 2 3], 'rbf', 1, 10, 1e-3, 1e-3, 2});
+%!test run_fuzz('rbfmap', {randn(2, 4), 'nystrom', randn(2, 3), 1, randn(2, 3)});
+%!test run_fuzz('rbfmap', {randn(2, 4), 'fourier', randn(2, 3), [0 1 2]});
 %!test run_fuzz('lintrain', {randn(1, 4), [1 1 2 2], 10, 1e-3, 1e-3});
 %!test run_fuzz('widetrain', {randn(2, 4), [1 1 2 2], 'l1svm', [1 2], 0.1, 1, 3});
 %!test run_fuzz('kmparse', {uint8(sprintf('1 qid:2 1:0.5\n-1,3 2:3 # c\n')), -1, 4, 1});

@@ -25,24 +25,6 @@
 %!  g = max(v(up)) - min(v(low));
 %!endfunction
 
-%!function r = in_child(solver, env, X, I, args)
-%!  % the seven results of one call in a child octave-cli started with ENV
-%!  dir = tempname();
-%!  mkdir(dir);
-%!  save('-binary', fullfile(dir, 'in.bin'), 'X', 'I', 'args');
-%!  fid = fopen(fullfile(dir, 'call.m'), 'w');
-%!  fprintf(fid, 'load(''%s''); r = cell(1, 7); [r{:}] = %s(X, I, args{:}); save(''-binary'', ''%s'', ''r'');\n', ...
-%!          fullfile(dir, 'in.bin'), solver, fullfile(dir, 'out.bin'));
-%!  fclose(fid);
-%!  cmd = sprintf('env %s "%s" --no-gui --norc --quiet --eval "addpath(''%s''); source(''%s'')" 2>&1', env, ...
-%!                fullfile(OCTAVE_HOME, 'bin', 'octave-cli'), fileparts(which(solver)), fullfile(dir, 'call.m'));
-%!  [status, text] = system(cmd);
-%!  assert(status == 0, '%s: %s', env, text);
-%!  r = load(fullfile(dir, 'out.bin')).r;
-%!  confirm_recursive_rmdir(false, 'local');
-%!  rmdir(dir, 's');
-%!endfunction
-
 %!test
 %! % Small problems, every kernel, C as a scalar, per class and per example, at
 %! % tol 1e-9: the objective is qp's optimum, the multipliers are feasible, the
@@ -142,7 +124,7 @@
 %! settings = {'DUALTRAIN_CACHE_MB=0', 'DUALTRAIN_CACHE_MB=0.05', 'OMP_NUM_THREADS=1', 'OMP_NUM_THREADS=2', ...
 %!             'OMP_NUM_THREADS=3', 'KERNELBOX_VECTOR=off', 'KERNELBOX_VECTOR=avx2'};
 %! for s = 1:numel(settings)
-%!   r = in_child(solver, settings{s}, X, I, args);
+%!   r = child_results(solver, 7, settings{s}, X, I, args{:});
 %!   assert(isequal(r([1:3 5 6]), ref([1:3 5 6])) && r{7}.iterations == ref{7}.iterations, settings{s});
 %!   % a smaller cache computes more kernel values: the setting reached the child
 %!   assert(r{4} > ref{4} || ! strncmp(settings{s}, 'DUALTRAIN', 9), settings{s});

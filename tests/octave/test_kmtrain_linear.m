@@ -72,10 +72,12 @@
 %!error <Approximation must be> kmtrain(randn(2, 4), [1 1 2 2], 'rbf', 1, 1, 'Approximation', 'exact');
 
 %!test
-%! % features made in blocks (here two) have the bits of one rbfmap call, sparse or full
+%! % features made in blocks (here nine) have the bits of one rbfmap call, sparse or
+%! % full, and rounded to single precision block by block those of the whole
 %! randn('seed', 5);  rand('seed', 5);
 %! X = randn(3, 8500);  X(rand(3, 8500) < 0.4) = 0;
 %! map = kmapprox_setup(X, 'fourier', 4000, 2, 1);
 %! F = kmapprox_map(map, X);
 %! assert(isequal(F, rbfmap(X, 'fourier', map.omega, map.phase)));
 %! assert(isequal(kmapprox_map(map, sparse(X)), F));
+%! assert(isequal(kmapprox_map(map, X, 'single'), single(F)));

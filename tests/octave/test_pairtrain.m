@@ -11,22 +11,6 @@
 %!  X = 0.8 * randn(d, m)(:, y) + randn(d, numel(y));
 %!endfunction
 
-%!function r = in_child(env, X, y, args)
-%!  % pairtrain's seven results in a child octave-cli started with ENV
-%!  dir = tempname();
-%!  mkdir(dir);
-%!  save('-binary', fullfile(dir, 'in.bin'), 'X', 'y', 'args');
-%!  call = sprintf(['load(''%s''); r = cell(1, 7); [r{:}] = pairtrain(X, y, args{:}); ' ...
-%!                  'save(''-binary'', ''%s'', ''r'');'], fullfile(dir, 'in.bin'), fullfile(dir, 'out.bin'));
-%!  [status, text] = system(sprintf('env %s "%s" --no-gui --norc --quiet --eval "addpath(''%s''); %s" 2>&1', env, ...
-%!                                  fullfile(OCTAVE_HOME, 'bin', 'octave-cli'), fileparts(which('pairtrain')), ...
-%!                                  strrep(call, '"', '\"')));
-%!  assert(status == 0, '%s: %s', env, text);
-%!  r = load(fullfile(dir, 'out.bin')).r;
-%!  confirm_recursive_rmdir(false, 'local');
-%!  rmdir(dir, 's');
-%!endfunction
-
 %!test
 %! [X, y] = class_set(4, 40, 5, 1);
 %! [Xw, yw] = class_set(3, 50, 30, 2);
@@ -99,7 +83,7 @@
 %! ref = cell(1, 7);
 %! [ref{:}] = pairtrain(X, y, args{:});
 %! for env = {'OMP_NUM_THREADS=1', 'OMP_NUM_THREADS=3', 'KERNELBOX_VECTOR=off'}
-%!   r = in_child(env{1}, X, y, args);
+%!   r = child_results('pairtrain', 7, env{1}, X, y, args{:});
 %!   assert(isequal(r([1:6]), ref([1:6])) && isequal([r{7}.iterations], [ref{7}.iterations]), env{1});
 %! end
 

@@ -93,11 +93,24 @@
 %! [w0, b0, s0] = widetrain(X, y, 'logistic', 1, 1e-4, 0);
 %! assert(b0 == 0 && abs(s0.primal - primal('logistic', w0, 0, X, y, 1)) <= 1e-9 * s0.primal);
 
+%!test
+%! % single X is read as its values: the bits of its double copy, for every
+%! % loss, and far fewer bytes; full and sparse storage give the same bits
+%! [X, y] = two_classes(21, 300);
+%! Xs = single(X);
+%! for c = {'l1svm', 'l2svm', 'logistic'}
+%!   [w1, b1, s1, a1] = widetrain(Xs, y, c{1}, 2, 1e-4);
+%!   [w2, b2, s2, a2] = widetrain(double(Xs), y, c{1}, 2, 1e-4);
+%!   [w3, b3, s3, a3] = widetrain(sparse(double(Xs)), y, c{1}, 2, 1e-4);
+%!   assert(isequal({w1, b1, s1, a1}, {w2, b2, s2, a2}, {w3, b3, s3, a3}), c{1});
+%! end
+
 %!error <Not enough input arguments.> widetrain(1, 1)
-%!error <Input X must be a real double matrix.> widetrain(single([1 2]), [1 2], 'l1svm')
+%!error <Input X must be a real double or single matrix.> widetrain(int8([1 2]), [1 2], 'l1svm')
 %!error <Input loss must be a string.> widetrain([1 2], [1 2], 1)
 %!error <two values, one per class> widetrain([1 2], [1 2], 'l1svm', [1 2 3])
 %!error <Input eps must be a finite positive scalar.> widetrain([1 2], [1 2], 'l1svm', 1, -1)
 %!error <Input B must be a finite scalar.> widetrain([1 2], [1 2], 'l1svm', 1, [], Inf)
 %!error <Input X must not contain NaN or Inf.> widetrain(sparse([1 Inf]), [1 2], 'l1svm')
+%!error <Input X must not contain NaN or Inf.> widetrain(single([1 NaN]), [1 2], 'l1svm')
 %!error <Input I must not contain NaN or Inf.> widetrain([1 2], [1 NaN], 'l1svm')

@@ -391,16 +391,13 @@ TEST(VectorUnit, EachCallOfTheOwnHostReadsTheLimitOnce) {
   } cases[] = {{"off", vector_unit::portable}, {"avx2", avx2_most}, {nullptr, widest}, {"off", vector_unit::portable},
                {"avx512", widest}, {"", widest}};
   for (const auto& c : cases) {
-    if (c.limit)
-      setenv("KERNELBOX_VECTOR", c.limit, 1);
-    else
-      unsetenv("KERNELBOX_VECTOR");
+    set_environment("KERNELBOX_VECTOR", c.limit);
     host::Scope scope;
     EXPECT_EQ(selected_vector_unit(), c.unit) << (c.limit ? c.limit : "unset");
-    setenv("KERNELBOX_VECTOR", c.unit == vector_unit::portable ? "avx2" : "off", 1);
+    set_environment("KERNELBOX_VECTOR", c.unit == vector_unit::portable ? "avx2" : "off");
     EXPECT_EQ(selected_vector_unit(), c.unit) << "read again within a call";
   }
-  unsetenv("KERNELBOX_VECTOR");
+  set_environment("KERNELBOX_VECTOR", nullptr);
 }
 
 TEST(FeatmapMessages, DocumentedChecksInOrder) {

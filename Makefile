@@ -2,6 +2,7 @@
 BUILD := build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
+CROSS_BUILD := build-cross
 FUZZ_CXX := clang++-14
 FUZZ_SECONDS := 180
 JOBS := 2
@@ -15,7 +16,7 @@ OCTAVE := set -o pipefail; GLIBC_TUNABLES=$${GLIBC_TUNABLES:+$$GLIBC_TUNABLES:}g
 # Octave 7 prints this line at exit after any MEX call, whatever the MEX file does.
 QUIET_EXIT := 2> >(grep -v 'ignoring const execution_exception& while preparing to exit' >&2)
 
-.PHONY: all deps build asan fuzz-build fuzz test demo package bench clean
+.PHONY: all deps build asan fuzz-build fuzz cross test demo package bench clean
 
 all: build
 
@@ -46,6 +47,12 @@ fuzz-build:
 fuzz: deps-fuzz fuzz-build
 	tests/fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)s 0
 
+# The own host, the plug-ins and the C++ tests for 32-bit Linux, 64-bit and 32-bit
+# Windows and 64-bit ARM Linux, run under qemu and wine with the calls recorded
+# in Octave on this build replayed; one line per target (scripts/cross).
+cross: deps-cross build
+	JOBS=$(JOBS) scripts/cross $(BUILD) $(CROSS_BUILD)
+
 test: deps-test
 	$(MAKE) asan
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -53,6 +60,7 @@ test: deps-test
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz-build
 	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS) -L fuzz
+	$(MAKE) cross
 
 # Tables on the console, pictures as PNG files under $(BUILD)/demo.
 demo: deps-demo build
@@ -66,4 +74,4 @@ bench: deps-bench build
 	$(OCTAVE) --eval "addpath('$(BUILD)/octave'); addpath('bench'); run_benchmarks" $(QUIET_EXIT)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(CROSS_BUILD)

@@ -14,6 +14,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <cstdio>
 
 vector_unit widest_vector_unit() {
@@ -179,6 +182,14 @@ double available_bytes() {
     const double below = static_cast<double>(limit.rlim_cur) - mapped;
     if (below < room) room = below > 0 ? below : 0;
   }
+#elif defined(_WIN32)
+  // Physical memory available, and the address space left (what bounds a
+  // 32-bit process).
+  MEMORYSTATUSEX status;
+  status.dwLength = sizeof status;
+  if (GlobalMemoryStatusEx(&status))
+    room = static_cast<double>(status.ullAvailPhys < status.ullAvailVirtual ? status.ullAvailPhys
+                                                                             : status.ullAvailVirtual);
 #endif
   return room;
 }

@@ -44,8 +44,9 @@ constexpr size_t huge_page_bytes = size_t{2} << 20;
 
 // Bytes this process may still take, as the system reports it: the least of
 // the memory available (MemAvailable), the room below the memory limit of its
-// control group and the room below its address-space limit (RLIMIT_AS).
-// Infinite when the system reports none of them.
+// control group and the room below its address-space limit (RLIMIT_AS); on
+// Windows the lesser of the physical memory available and the address space
+// left.  Infinite when the system reports none of them.
 double available_bytes();
 
 // Ends the call with "Not enough memory: this call needs N MB at its peak and

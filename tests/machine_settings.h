@@ -4,8 +4,9 @@
 
 #include <omp.h>
 
-#include <cstdlib>
 #include <vector>
+
+#include "environment.h"
 
 struct machine_setting {
   int threads;
@@ -21,13 +22,10 @@ auto under_every_setting(F f) {
   std::vector<decltype(f())> results;
   for (const machine_setting& s : machine_settings) {
     omp_set_num_threads(s.threads);
-    if (s.unit)
-      setenv("KERNELBOX_VECTOR", s.unit, 1);
-    else
-      unsetenv("KERNELBOX_VECTOR");
+    set_environment("KERNELBOX_VECTOR", s.unit);
     results.push_back(f());
   }
   omp_set_num_threads(omp_get_num_procs());
-  unsetenv("KERNELBOX_VECTOR");
+  set_environment("KERNELBOX_VECTOR", nullptr);
   return results;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
@@ -266,7 +267,12 @@ TEST(KernelValues, ExpOnLanesHasTheLibraryBits) {
   for (int e = -60; e <= 10; ++e)
     for (int i = 0; i < 200; ++i)
       args.push_back(std::ldexp(std::uniform_real_distribution<double>(-1.0, 1.0)(random), e));
+#if defined(__x86_64__) || defined(__i386__)
   const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  const bool avx512 = avx2 && __builtin_cpu_supports("avx512f");
+#else
+  const bool avx2 = false, avx512 = false;  // other processors have the portable unit only
+#endif
   for (size_t first = 0; first < args.size(); first += lanes) {
     double v[lanes], w[lanes];
     for (ptrdiff_t l = 0; l < lanes; ++l) v[l] = w[l] = args[(first + l) % args.size()];
@@ -277,16 +283,20 @@ TEST(KernelValues, ExpOnLanesHasTheLibraryBits) {
       run_on_unit<vector_unit::avx2>(exp_job{a}, 0);
       for (ptrdiff_t l = 0; l < lanes; ++l) ASSERT_TRUE(same_bits(a[l], w[l])) << "avx2 " << v[l];
     }
-    if (avx2 && __builtin_cpu_supports("avx512f")) {
+    if (avx512) {
       run_on_unit<vector_unit::avx512>(exp_job{v}, 0);
       for (ptrdiff_t l = 0; l < lanes; ++l) ASSERT_TRUE(same_bits(v[l], w[l])) << "avx512 " << args[(first + l) % args.size()];
     }
     for (ptrdiff_t l = 0; l < lanes; ++l) ASSERT_TRUE(same_bits(w[l], std::exp(args[(first + l) % args.size()])));
   }
-  // This system's library computes as the lanes do.
+  // The 64-bit GNU libc's exp computes as the lanes do; the 32-bit one (on the
+  // x87 unit) and other C libraries (the Windows runtime's) may not, and then
+  // the lanes call the library instead.
+#if defined(__GLIBC__) && defined(__x86_64__)
   if (avx2) {
     EXPECT_TRUE(library_exp_on_lanes());
   }
+#endif
 }
 
 TEST(KernelLibrary, RowsMatchThePairFormulaAndUnknownIdentifiersCount) {
@@ -381,16 +391,13 @@ TEST(VectorUnit, EachCallOfTheOwnHostReadsTheLimitOnce) {
   } cases[] = {{"off", vector_unit::portable}, {"avx2", avx2_most}, {nullptr, widest}, {"off", vector_unit::portable},
                {"avx512", widest}, {"", widest}};
   for (const auto& c : cases) {
-    if (c.limit)
-      setenv("KERNELBOX_VECTOR", c.limit, 1);
-    else
-      unsetenv("KERNELBOX_VECTOR");
+    set_environment("KERNELBOX_VECTOR", c.limit);
     host::Scope scope;
     EXPECT_EQ(selected_vector_unit(), c.unit) << (c.limit ? c.limit : "unset");
-    setenv("KERNELBOX_VECTOR", c.unit == vector_unit::portable ? "avx2" : "off", 1);
+    set_environment("KERNELBOX_VECTOR", c.unit == vector_unit::portable ? "avx2" : "off");
     EXPECT_EQ(selected_vector_unit(), c.unit) << "read again within a call";
   }
-  unsetenv("KERNELBOX_VECTOR");
+  set_environment("KERNELBOX_VECTOR", nullptr);
 }
 
 TEST(FeatmapMessages, DocumentedChecksInOrder) {
@@ -585,10 +592,14 @@ TEST(RbfMap, RefusesBadInputAndWhatCannotFit) {
       {{host::sparse_matrix(2, 3, {1, 0, INFINITY, 0, 0, 1}), fou, L, ph}, "Input X must not contain NaN or Inf."},
   };
   for (const auto& c : cases) EXPECT_EQ(error_of("rbfmap", c.args), c.message);
-  // 2^20 examples of 2^16 features: 512 GB, refused with the sizes before any work.
+  // 2^20 examples of 2^16 features: 512 GB, refused with the sizes before any
+  // work (a 32-bit build cannot hold the size: it says so without them).
   const Array wide = host::real(1, size_t{1} << 20), tall = host::real(size_t{1} << 16, 1);
   const std::string refused = error_of("rbfmap", {wide, nys, host::real(1, 1), one, tall});
-  EXPECT_EQ(refused.rfind("Not enough memory: this call needs 1048", 0), 0u) << refused;
+  if (SIZE_MAX == UINT32_MAX)
+    EXPECT_EQ(refused, "Not enough memory.");
+  else
+    EXPECT_EQ(refused.rfind("Not enough memory: this call needs 1048", 0), 0u) << refused;
   // No examples, no landmarks: empty results.
   EXPECT_TRUE(result_of("rbfmap", {host::real(2, 0), nys, L, one, M}, 2, 0).empty());
   EXPECT_TRUE(result_of("rbfmap", {X, fou, host::real(2, 0), host::real(0, 0)}, 0, 3).empty());

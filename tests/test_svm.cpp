@@ -161,10 +161,10 @@ TEST(Seqtrain, SameBitsWhateverTheCacheThreadsAndUnit) {
     std::vector<std::vector<double>> runs;
     // Rows of 160 doubles: none, one, two, six of them.
     for (const char* megabytes : {"0", "0.0013", "0.003", "0.008"}) {
-      setenv("SEQTRAIN_CACHE_MB", megabytes, 1);
+      set_environment("SEQTRAIN_CACHE_MB", megabytes);
       runs.push_back(train(warm));
     }
-    unsetenv("SEQTRAIN_CACHE_MB");
+    set_environment("SEQTRAIN_CACHE_MB", nullptr);
     for (const auto& run : under_every_setting([&] { return train(warm); })) runs.push_back(run);
     for (size_t k = 1; k < runs.size(); ++k)
       ASSERT_TRUE(runs[k].size() == runs[0].size() &&

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "environment.h"
 #include "gsmo.h"
 #include "host.h"
 #include "qpbsvm.h"
@@ -537,17 +538,14 @@ TEST(Gsmo, ClippedStepsLandExactlyOnTheBound) {
 // processor's widest); returns x, g, t, flag and the printed text in one string.
 std::string gsmo_run(const char* unit, const Vec& H, const Vec& f, const Vec& a, const Vec& LB, const Vec& UB,
                      const Vec& g0, int tmax, double tol) {
-  if (unit)
-    setenv("KERNELBOX_VECTOR", unit, 1);
-  else
-    unsetenv("KERNELBOX_VECTOR");
+  set_environment("KERNELBOX_VECTOR", unit);
   host::Scope scope;
   ptrdiff_t n = static_cast<ptrdiff_t>(f.size());
   Vec d = use_matrix(H, n), x(n, 0), g = g0;
   long long t = 0;
   int flag = gsmo_algo(counting_col, d.data(), f.data(), a.data(), 0, LB.data(), UB.data(), x.data(), g.data(), n,
                        tmax, tol, 1, &t);
-  unsetenv("KERNELBOX_VECTOR");
+  set_environment("KERNELBOX_VECTOR", nullptr);
   std::string r = scope.output() + " t=" + std::to_string(t) + " flag=" + std::to_string(flag);
   for (ptrdiff_t i = 0; i < n; ++i) r += " " + std::to_string(x[i]) + "/" + std::to_string(g[i]);
   EXPECT_EQ(scope.blocks_left(), 0u);

@@ -1,7 +1,8 @@
 // The plug-ins as their fuzzers see them: documented argument and result
 // counts, the scratch blocks the host reclaims by design (the kernel name
-// buffer, seqtrain's box bounds, simplexqp's slacks), the arguments to bound,
-// and every message a call may end with besides the memory messages.
+// buffer, the two-class trainers' box bounds, simplexqp's slacks), the
+// arguments to bound, and every message a call may end with besides the
+// memory messages.
 #include <cstdlib>
 #include <cstdio>
 
@@ -73,7 +74,7 @@ const target targets[] = {
     {"selfsim", 3, 1, 1, {}, strings{"Improper number of input arguments."} + one_data_set},
     {"seqtrain", 9, 6, 2, {{4, bound::box}, {5, bound::tolerance}, {6, bound::tolerance}},
      training_call + kernel_arg},
-    {"dualtrain", 10, 7, 1, {{4, bound::box}, {6, bound::tolerance}},
+    {"dualtrain", 10, 7, 2, {{4, bound::box}, {6, bound::tolerance}},
      training_call +
          strings{"Input Alpha must balance the classes: sum(Alpha(I == 1)) must equal sum(Alpha(I == 2)).",
                  "Too many input arguments.", "Input verb must be a finite scalar.",

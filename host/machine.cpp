@@ -107,6 +107,7 @@ void prefer_huge_pages(void* block, size_t bytes) {
 
 namespace {
 
+#ifdef __linux__
 // The first number in a file (after `key` when given), or -1.
 double number_in(const char* path, const char* key = nullptr) {
   FILE* f = std::fopen(path, "r");
@@ -152,6 +153,7 @@ double cgroup_room() {
   std::fclose(f);
   return room;
 }
+#endif
 
 char room_message[160];
 

@@ -27,6 +27,11 @@ void require_finite(const double* values, size_t count, const char* msg) {
     if (!std::isfinite(values[i])) mexErrMsgTxt(msg);
 }
 
+void require_finite(const float* values, size_t count, const char* msg) {
+  for (size_t i = 0; i < count; ++i)
+    if (!std::isfinite(values[i])) mexErrMsgTxt(msg);
+}
+
 mxArray* scalar_result(double v) {
   mxArray* r = mxCreateDoubleMatrix(1, 1, mxREAL);
   *mxGetPr(r) = v;

@@ -27,6 +27,7 @@ const double* double_data(const mxArray* a);
 
 // Ends the call with MSG if any of the COUNT values is NaN or infinite.
 void require_finite(const double* values, size_t count, const char* msg);
+void require_finite(const float* values, size_t count, const char* msg);
 
 // A new 1 x 1 result holding v.
 mxArray* scalar_result(double v);

@@ -87,8 +87,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     p.sparse = take_sparse(X, sparse_storage, "Input X must not contain NaN or Inf.");
   } else if (mxIsSingle(X)) {
     p.Xs = static_cast<const float *>(mxGetData(X));
-    for (int64_t k = 0; k < d * n; ++k)
-      if (!std::isfinite(p.Xs[k])) mexErrMsgTxt("Input X must not contain NaN or Inf.");
+    require_finite(p.Xs, static_cast<size_t>(d * n), "Input X must not contain NaN or Inf.");
   } else {
     p.X = mxGetPr(X);
     require_finite(p.X, static_cast<size_t>(d * n), "Input X must not contain NaN or Inf.");

@@ -25,7 +25,7 @@ if nargin < 3
 end
 n = size(X, 2);
 m = map.dimension;
-block = max(1, floor(2^22 / max(m, 1)));
+block = kmapprox_block(map);
 if n <= block
   F = features(map, X);
   if strcmp(precision, 'single')

@@ -16,7 +16,7 @@ else
   % The features of about 32 MB of examples at a time, never all of them.
   n = size(X, 2);
   dec = zeros(size(model.w, 2), n);
-  block = max(1, floor(2^22 / model.map.dimension));
+  block = kmapprox_block(model.map);
   for first = 1:block:n
     last = min(n, first + block - 1);
     dec(:, first:last) = model.w' * kmapprox_map(model.map, X(:, first:last));

@@ -48,8 +48,9 @@ fuzz: deps-fuzz fuzz-build
 	tests/fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)s 0
 
 # The own host, the plug-ins and the C++ tests for 32-bit Linux, 64-bit and 32-bit
-# Windows and 64-bit ARM Linux, run under qemu and wine with the calls recorded
-# in Octave on this build replayed; one line per target (scripts/cross).
+# Windows, 64-bit ARM Linux and clang without OpenMP, run under qemu and wine
+# (the last natively) with the calls recorded in Octave on this build
+# replayed; one line per target (scripts/cross).
 cross: deps-cross build
 	JOBS=$(JOBS) scripts/cross $(BUILD) $(CROSS_BUILD)
 

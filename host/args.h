@@ -40,3 +40,9 @@ T* take_scratch(size_t count) {
   if (!p) mexErrMsgTxt("Not enough memory.");
   return p;
 }
+
+// Frees each block given (from mxCalloc, or null), in the order given.
+template <class... T>
+void free_blocks(T*... blocks) {
+  (mxFree(blocks), ...);
+}

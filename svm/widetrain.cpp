@@ -123,8 +123,5 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     plhs[out_alpha] = mxCreateDoubleMatrix(n, 1, mxREAL);
     std::memcpy(mxGetPr(plhs[out_alpha]), alpha, sizeof(double) * n);
   }
-  mxFree(alpha);
-  mxFree(w);
-  mxFree(C);
-  mxFree(y);
+  free_blocks(alpha, w, C, y);
 }

@@ -8,7 +8,7 @@
 #include "args.h"
 #include "interrupt.h"
 #include "mex.h"
-#include "pair_step.h"
+#include "smo_steps.h"
 
 namespace {
 
@@ -97,29 +97,6 @@ int examineExample(int64_t i) {
   return 0;
 }
 
-void runSMO() {
-  bool examine_all = true;
-  // With eps and tol near zero, rounding can keep steps coming for ever; a run
-  // of that many steps is ended, and says so.
-  const int64_t max_steps = 100 * num_data > 10000000 ? 100 * num_data : 10000000;
-  int64_t steps = 0;
-  for (;;) {
-    int64_t changed = 0;
-    for (int64_t i = 0; i < num_data; ++i)
-      if (examine_all || (alpha[i] != 0 && alpha[i] != C)) changed += examineExample(i);
-    steps += changed;
-    if (steps >= max_steps) {
-      mexPrintf("Training stopped after %lld steps without meeting eps and tol.\n", static_cast<long long>(steps));
-      break;
-    }
-    if (examine_all)
-      examine_all = false;
-    else if (changed == 0)
-      examine_all = true;
-    if (changed == 0 && !examine_all) break;
-  }
-}
-
 bool is_double_scalar(const mxArray* a) { return is_full_double(a) && mxGetNumberOfElements(a) == 1; }
 
 }  // namespace
@@ -164,7 +141,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   alpha = mxGetPr(plhs[out_Alpha]);
   w = 0;
 
-  runSMO();
+  smo_passes(num_data, [](int64_t i) { return alpha[i] == 0 || alpha[i] == C; }, examineExample);
 
   if (nlhs > out_nsv) {
     size_t nsv = 0;

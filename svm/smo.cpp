@@ -9,7 +9,7 @@
 #include "interrupt.h"
 #include "kernel_fun.h"
 #include "kernel_rows.h"
-#include "pair_step.h"
+#include "smo_steps.h"
 
 unsigned int N;
 double* target;
@@ -306,27 +306,9 @@ int examineExample(ptrdiff_t i2) {
 
 void runSMO() {
   copy_non_bound_errors();
-  bool examine_all = true;
-  // With eps and tol near zero, rounding can keep steps coming for ever; a run
-  // of that many steps is ended, and says so.
-  const long long max_steps = 100LL * N > 10000000 ? 100LL * N : 10000000;
-  long long steps = 0;
-  for (;;) {
-    ptrdiff_t changed = 0;
-    for (ptrdiff_t i = 0; i < static_cast<ptrdiff_t>(N); ++i) {
-      if (!examine_all && (alpha[i] == 0 || alpha[i] == const_C[i])) continue;
-      check_interrupt();
-      changed += examineExample(i);
-    }
-    steps += changed;
-    if (steps >= max_steps) {
-      mexPrintf("Training stopped after %lld steps without meeting eps and tol.\n", steps);
-      break;
-    }
-    if (examine_all)
-      examine_all = false;
-    else if (changed == 0)
-      examine_all = true;
-    if (changed == 0 && !examine_all) break;
-  }
+  const auto at_bound = [](ptrdiff_t i) { return alpha[i] == 0 || alpha[i] == const_C[i]; };
+  smo_passes(N, at_bound, [](ptrdiff_t i) {
+    check_interrupt();
+    return examineExample(i);
+  });
 }

@@ -1,9 +1,40 @@
-// The pair step of sequential minimal optimisation, as lintrain and seqtrain's
-// core take it: multipliers a1, a2 of targets y1, y2 (+1 or -1, s = y1*y2)
-// move together so that a1 + s*a2 stays, each inside its box [0, C].
+// What lintrain and seqtrain's core share of sequential minimal optimisation:
+// the passes over the examples and the pieces of the pair step, in which
+// multipliers a1, a2 of targets y1, y2 (+1 or -1, s = y1*y2) move together so
+// that a1 + s*a2 stays, each inside its box [0, C].
 #pragma once
 
 #include <cmath>
+#include <cstddef>
+
+#include "mex.h"
+
+// Passes over all n examples alternate with passes over those not at a bound
+// (at_bound(i)) until a pass over all takes no step; examine(i) tells whether
+// example i took one.
+template <class AtBound, class Examine>
+void smo_passes(ptrdiff_t n, AtBound at_bound, Examine examine) {
+  bool examine_all = true;
+  // With eps and tol near zero, rounding can keep steps coming for ever; a run
+  // of that many steps is ended, and says so.
+  const long long max_steps = 100LL * n > 10000000 ? 100LL * n : 10000000;
+  long long steps = 0;
+  for (;;) {
+    long long changed = 0;
+    for (ptrdiff_t i = 0; i < n; ++i)
+      if (examine_all || !at_bound(i)) changed += examine(i);
+    steps += changed;
+    if (steps >= max_steps) {
+      mexPrintf("Training stopped after %lld steps without meeting eps and tol.\n", steps);
+      break;
+    }
+    if (examine_all)
+      examine_all = false;
+    else if (changed == 0)
+      examine_all = true;
+    if (changed == 0 && !examine_all) break;
+  }
+}
 
 // The range [L, H] of the new a2 that keeps a1 in [0, C1] and a2 in [0, C2].
 struct pair_box {

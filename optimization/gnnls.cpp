@@ -7,9 +7,6 @@
 
 namespace {
 
-const double min_start = 2147483647.0;
-const double max_start = -2147483648.0;
-
 struct gnnls_run {
   const double* f;
   ptrdiff_t n;

@@ -22,14 +22,9 @@ void require_doubles(const mxArray* a, size_t count, const char* msg) {
 
 const double* double_data(const mxArray* a) { return is_full_double(a) ? mxGetPr(a) : nullptr; }
 
-void require_finite(const double* values, size_t count, const char* msg) {
-  for (size_t i = 0; i < count; ++i)
-    if (!std::isfinite(values[i])) mexErrMsgTxt(msg);
-}
-
-void require_finite(const float* values, size_t count, const char* msg) {
-  for (size_t i = 0; i < count; ++i)
-    if (!std::isfinite(values[i])) mexErrMsgTxt(msg);
+double read_finite_scalar(const mxArray* a, const char* msg) {
+  if (!is_real_scalar(a) || !is_full_double(a) || !std::isfinite(mxGetScalar(a))) mexErrMsgTxt(msg);
+  return mxGetScalar(a);
 }
 
 mxArray* scalar_result(double v) {

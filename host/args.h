@@ -1,6 +1,7 @@
 // Argument tests and small result helpers shared by the plug-ins.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 
 #include "mex.h"
@@ -25,9 +26,15 @@ void require_doubles(const mxArray* a, size_t count, const char* msg);
 // are only read through this until their checks have passed.
 const double* double_data(const mxArray* a);
 
-// Ends the call with MSG if any of the COUNT values is NaN or infinite.
-void require_finite(const double* values, size_t count, const char* msg);
-void require_finite(const float* values, size_t count, const char* msg);
+// Ends the call with MSG if any of the COUNT values (double or float) is NaN or infinite.
+template <class T>
+void require_finite(const T* values, size_t count, const char* msg) {
+  for (size_t i = 0; i < count; ++i)
+    if (!std::isfinite(values[i])) mexErrMsgTxt(msg);
+}
+
+// A finite real full double scalar; the call ends with MSG otherwise.
+double read_finite_scalar(const mxArray* a, const char* msg);
 
 // A new 1 x 1 result holding v.
 mxArray* scalar_result(double v);
@@ -39,4 +46,10 @@ T* take_scratch(size_t count) {
   auto* p = static_cast<T*>(mxCalloc(count > 0 ? count : 1, sizeof(T)));
   if (!p) mexErrMsgTxt("Not enough memory.");
   return p;
+}
+
+// Frees each block given (from mxCalloc, or null), in the order given.
+template <class... T>
+void free_blocks(T*... blocks) {
+  (mxFree(blocks), ...);
 }

@@ -225,11 +225,10 @@ Array uint16s(size_t m, size_t n, const std::vector<uint16_t>& vals) {
   return own(a);
 }
 Array complex_matrix(size_t m, size_t n, const std::vector<double>& vals) {
-  mxArray* a = new_array(mxDOUBLE_CLASS, m, n);
-  for (size_t i = 0; i < vals.size() && i < a->re.size(); ++i) a->re[i] = vals[i];
+  Array a = real(m, n, vals);
   a->complex = true;
   a->im.assign(m * n, 1.0);
-  return own(a);
+  return a;
 }
 Array sparse_matrix(size_t m, size_t n, const std::vector<double>& vals) {
   // Storage of a sparse array is not a full column-major block; a plug-in

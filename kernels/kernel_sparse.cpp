@@ -74,10 +74,7 @@ void free_index_blocks(row_blocks& blocks) {
 }
 
 void free_row_index(row_index& index) {
-  mxFree(index.norms);
-  mxFree(index.values);
-  mxFree(index.cols);
-  mxFree(index.starts);
+  free_blocks(index.norms, index.values, index.cols, index.starts);
   index = row_index{};
 }
 

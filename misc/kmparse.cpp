@@ -316,11 +316,6 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nlhs > out_labels) plhs[out_labels] = column_result(x.labels, x.nlabels, multi != 0);
   if (nlhs > out_qid) plhs[out_qid] = column_result(x.qid, x.n, false);
   if (nlhs > out_counts) plhs[out_counts] = column_result(x.counts, x.n, false);
-  mxFree(x.rows);
-  mxFree(x.values);
-  mxFree(x.starts);
-  mxFree(x.labels);
-  mxFree(x.qid);
-  mxFree(x.counts);
+  free_blocks(x.rows, x.values, x.starts, x.labels, x.qid, x.counts);
   if (!bytes) mxFree(const_cast<char*>(text));
 }

@@ -20,14 +20,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   ptrdiff_t n = read_square_H(prhs[arg_H]);
   if (!is_vector_of(prhs[arg_f], n)) mexErrMsgTxt("Vector f is of wrong size.");
   double UB = mxGetScalar(prhs[arg_UB]);
-  if (mxIsChar(prhs[arg_solver]) != 1) mexErrMsgTxt("Solver must be a string.");
-  char solver[solver_name_size];
-  read_solver_name(prhs[arg_solver], solver);
-  int tmax = read_tmax(prhs[arg_tmax]);
-  double tolabs = mxGetScalar(prhs[arg_tolabs]);
-  double tolrel = mxGetScalar(prhs[arg_tolrel]);
-  double tolKKT = mxGetScalar(prhs[arg_tolKKT]);
-  int verb = read_verb(prhs[arg_verb]);
+  const auto [solver, tmax, tolabs, tolrel, tolKKT, verb] = read_solver_args(prhs + arg_solver);
 
   // H must really hold n x n doubles before its diagonal is read.
   take_matrix_H(prhs[arg_H]);

@@ -2,15 +2,12 @@
 
 #include <cmath>
 
+#include "coordinate_steps.h"
 #include "interrupt.h"
 
 namespace {
 
-const double min_start = 2147483647.0;
-const double max_start = -2147483648.0;
-
 struct gnnls_run {
-  const double* diag;
   const double* f;
   ptrdiff_t n;
   double* x;
@@ -21,7 +18,6 @@ struct gnnls_run {
 
 void start(gnnls_run& s, const double* diag, const double* f, ptrdiff_t n, int tmax, double* x,
            history_buf& history) {
-  s.diag = diag;
   s.f = f;
   s.n = n;
   s.x = x;
@@ -34,18 +30,6 @@ void start(gnnls_run& s, const double* diag, const double* f, ptrdiff_t n, int t
     x[i] = 0;
     s.g[i] = f[i];
   }
-}
-
-// Exact minimum along coordinate i (diag[i] > 0), clipped at zero.
-double coordinate_min(const gnnls_run& s, ptrdiff_t i) {
-  double cand = s.x[i] - s.g[i] / s.diag[i];
-  return cand > 0 ? cand : 0;
-}
-
-void add_column(gnnls_run& s, column_fn get_col, ptrdiff_t i, double d) {
-  const double* col = get_col(i, -1);
-  double* g = s.g;
-  for (ptrdiff_t j = 0; j < s.n; ++j) g[j] = g[j] + d * col[j];
 }
 
 void bounds(gnnls_run& s) {
@@ -89,45 +73,6 @@ void progress(const gnnls_run& s, ptrdiff_t t, int verb) {
               s.UB - s.LB, (s.UB - s.LB) / std::fabs(s.UB));
 }
 
-bool sweep(gnnls_run& s, column_fn get_col) {
-  bool changed = false;
-  for (ptrdiff_t i = 0; i < s.n; ++i) {
-    if (!(s.diag[i] > 0)) continue;
-    double xn = coordinate_min(s, i);
-    double d = xn - s.x[i];
-    s.x[i] = xn;
-    if (d != 0) {
-      add_column(s, get_col, i, d);
-      changed = true;
-      check_interrupt();  // a sweep can cost n columns of n
-    }
-  }
-  return changed;
-}
-
-bool best_single(gnnls_run& s, column_fn get_col) {
-  ptrdiff_t u = -1;  // stays unset when no diagonal element is positive
-  double best = max_start, xu = 0;
-  for (ptrdiff_t i = 0; i < s.n; ++i) {
-    double h = s.diag[i];
-    if (!(h > 0)) continue;
-    double xi = s.x[i];
-    double xn = coordinate_min(s, i);
-    double gain = -0.5 * h * (xn * xn - xi * xi) - (xn - xi) * (s.g[i] - h * xi);
-    if (gain > best) {
-      best = gain;
-      u = i;
-      xu = xn;
-    }
-  }
-  if (u < 0) return false;
-  double d = xu - s.x[u];
-  s.x[u] = xu;
-  if (d == 0) return false;
-  add_column(s, get_col, u, d);
-  return true;
-}
-
 int run(bool single, column_fn get_col, const double* diag, const double* f, ptrdiff_t n, int tmax,
         double tolabs, double tolrel, double tolKKT, double* x, ptrdiff_t* t, history_buf& history,
         int verb) {
@@ -138,7 +83,8 @@ int run(bool single, column_fn get_col, const double* diag, const double* f, ptr
   while (flag == -1) {
     check_interrupt();
     ++iter;
-    bool changed = single ? best_single(s, get_col) : sweep(s, get_col);
+    bool changed = single ? best_coordinate_step(get_col, diag, HUGE_VAL, n, x, s.g, max_start)
+                          : coordinate_sweep(get_col, diag, HUGE_VAL, n, x, s.g);
     bounds(s);
     flag = stop_test(s, iter, tmax, tolabs, tolrel, tolKKT, changed);
     progress(s, iter, verb);

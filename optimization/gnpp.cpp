@@ -21,10 +21,6 @@ bool labels_valid(const double* y, ptrdiff_t n) {
 
 namespace {
 
-// The searches start from these values, not from infinities.
-const double min_start = 2147483647.0;
-const double max_start = -2147483648.0;
-
 // One run of either solver; class k (1 or 2) is index k - 1 in the arrays.
 struct gnpp_run {
   column_fn col;

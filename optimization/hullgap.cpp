@@ -19,16 +19,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (!is_vector_of(prhs[arg_c], n)) mexErrMsgTxt("Vector is of wrong size.");
   const double* y = double_data(prhs[arg_y]);
   if (!is_vector_of(prhs[arg_y], n)) mexErrMsgTxt("Vector is of wrong size.");
-  if (!mxIsChar(prhs[arg_solver])) mexErrMsgTxt("Solver must be a string.");
-  char solver[solver_name_size];
-  read_solver_name(prhs[arg_solver], solver);
-
-  int tmax = read_tmax(prhs[arg_tmax]);
-  double tolabs = mxGetScalar(prhs[arg_tolabs]);
-  double tolrel = mxGetScalar(prhs[arg_tolrel]);
-  double lbstop = mxGetScalar(prhs[arg_lbstop]);
+  auto [solver, tmax, tolabs, tolrel, lbstop, verb] = read_solver_args(prhs + arg_solver);
   if (mxIsInf(lbstop)) lbstop = DBL_MAX;
-  int verb = read_verb(prhs[arg_verb]);
 
   // H must really hold n x n doubles before its diagonal is read.
   take_matrix_H(prhs[arg_H]);

@@ -22,6 +22,23 @@ int clamp_to_int(double v) {
 
 const ptrdiff_t history_step = 1000000;
 
+void read_solver_name(const mxArray* a, char name[solver_name_size]) {
+  if (!mxIsChar(a)) mexErrMsgTxt("Solver must be a string.");
+  size_t chars = mxGetM(a) * mxGetN(a);
+  std::memset(name, 0, solver_name_size);
+  if (chars < static_cast<size_t>(solver_name_size)) {
+    mxGetString(a, name, chars + 1);
+    return;
+  }
+  // Hosts differ on a string that does not fit (Octave leaves the buffer
+  // untouched), so read it whole and keep its first characters.
+  auto* whole = static_cast<char*>(mxCalloc(chars + 1, 1));
+  if (!whole) mexErrMsgTxt("Not enough memory.");
+  mxGetString(a, whole, chars + 1);
+  std::memcpy(name, whole, solver_name_size - 1);
+  mxFree(whole);
+}
+
 }  // namespace
 
 const double* get_col(ptrdiff_t i, ptrdiff_t) {
@@ -53,20 +70,15 @@ int read_tmax(const mxArray* a) {
 
 int read_verb(const mxArray* a) { return clamp_to_int(mxGetScalar(a)); }
 
-void read_solver_name(const mxArray* a, char name[solver_name_size]) {
-  size_t chars = mxGetM(a) * mxGetN(a);
-  std::memset(name, 0, solver_name_size);
-  if (chars < static_cast<size_t>(solver_name_size)) {
-    mxGetString(a, name, chars + 1);
-    return;
-  }
-  // Hosts differ on a string that does not fit (Octave leaves the buffer
-  // untouched), so read it whole and keep its first characters.
-  auto* whole = static_cast<char*>(mxCalloc(chars + 1, 1));
-  if (!whole) mexErrMsgTxt("Not enough memory.");
-  mxGetString(a, whole, chars + 1);
-  std::memcpy(name, whole, solver_name_size - 1);
-  mxFree(whole);
+solver_args read_solver_args(const mxArray* const slots[]) {
+  solver_args a;
+  read_solver_name(slots[0], a.solver);
+  a.tmax = read_tmax(slots[1]);
+  a.tolabs = mxGetScalar(slots[2]);
+  a.tolrel = mxGetScalar(slots[3]);
+  a.tolKKT = mxGetScalar(slots[4]);
+  a.verb = read_verb(slots[5]);
+  return a;
 }
 
 bool is_vector_of(const mxArray* a, ptrdiff_t n) {

@@ -33,9 +33,18 @@ int read_tmax(const mxArray* a);
 // Verbosity: truncated toward zero and clamped to the int range; NaN -> 0.
 int read_verb(const mxArray* a);
 
-// Copies the solver name into a 20-byte buffer: its first 19 characters at most.
+// The argument tail of the plug-ins that name their solver, read from
+// slots[0] on in this order: the solver name ("Solver must be a string."
+// unless it is one; its first 19 characters at most), tmax, tolabs, tolrel,
+// tolKKT (hullgap's lbstop) and verb.
 const int solver_name_size = 20;
-void read_solver_name(const mxArray* a, char name[solver_name_size]);
+struct solver_args {
+  char solver[solver_name_size];
+  int tmax;
+  double tolabs, tolrel, tolKKT;
+  int verb;
+};
+solver_args read_solver_args(const mxArray* const slots[]);
 
 // The solver of exactly that name; any other name ends the call with the unknown-identifier error.
 template <class F>

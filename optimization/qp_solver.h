@@ -10,6 +10,10 @@
 // Column accessor handed to the solvers; the second index is ignored.
 using column_fn = const double* (*)(ptrdiff_t i, ptrdiff_t j);
 
+// Searches for a smallest or largest value start from these, not from infinities.
+constexpr double min_start = 2147483647.0;
+constexpr double max_start = -2147483648.0;
+
 // History of value pairs, pair t after iteration t.  Capacity starts at tmax + 1
 // pairs (at least 1, at most 1000000) and grows by 1000000 pairs whenever an
 // iteration count reaches it.

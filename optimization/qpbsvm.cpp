@@ -2,22 +2,10 @@
 
 #include <cmath>
 
+#include "coordinate_steps.h"
 #include "interrupt.h"
 
 namespace {
-
-// Exact minimiser along coordinate i, clipped to [0, UB] (UB wins when UB < 0).
-double coordinate_min(double x_i, double g_i, double d_i, double UB) {
-  double raw = x_i - g_i / d_i;
-  double lower = raw > 0 ? raw : 0;
-  if (lower > UB) return UB;
-  if (raw > 0) return raw;
-  return 0;
-}
-
-void add_column(double* g, const double* col, double delta, ptrdiff_t n) {
-  for (ptrdiff_t k = 0; k < n; ++k) g[k] += delta * col[k];
-}
 
 struct bounds {
   double QP, QD;
@@ -88,48 +76,14 @@ int run_sequential(Sweep sweep, const double* f, double UB, ptrdiff_t n, int tma
 int qpbsvm_sca(column_fn get_col, const double* diag, const double* f, double UB, ptrdiff_t n, int tmax,
                double tolabs, double tolrel, double tolKKT, double* x, double* g, long long* t,
                history_buf& history, int verb) {
-  auto sweep = [&]() {
-    bool moved = false;
-    for (ptrdiff_t i = 0; i < n; ++i) {
-      if (!(diag[i] > 0)) continue;
-      double xn = coordinate_min(x[i], g[i], diag[i], UB);
-      double delta = xn - x[i];
-      x[i] = xn;
-      if (delta != 0) {
-        add_column(g, get_col(i, -1), delta, n);
-        moved = true;
-        check_interrupt();  // a sweep can cost n columns of n
-      }
-    }
-    return moved;
-  };
+  auto sweep = [&]() { return coordinate_sweep(get_col, diag, UB, n, x, g); };
   return run_sequential(sweep, f, UB, n, tmax, tolabs, tolrel, tolKKT, x, g, t, history, verb);
 }
 
 int qpbsvm_scas(column_fn get_col, const double* diag, const double* f, double UB, ptrdiff_t n, int tmax,
                 double tolabs, double tolrel, double tolKKT, double* x, double* g, long long* t,
                 history_buf& history, int verb) {
-  auto step = [&]() {
-    double best = -mxGetInf(), best_xn = 0;
-    ptrdiff_t u = -1;
-    for (ptrdiff_t i = 0; i < n; ++i) {
-      if (!(diag[i] > 0)) continue;
-      double xn = coordinate_min(x[i], g[i], diag[i], UB);
-      double improvement =
-          -0.5 * diag[i] * (xn * xn - x[i] * x[i]) - (g[i] - diag[i] * x[i]) * (xn - x[i]);
-      if (improvement > best) {
-        best = improvement;
-        best_xn = xn;
-        u = i;
-      }
-    }
-    if (u < 0) return false;
-    double delta = best_xn - x[u];
-    x[u] = best_xn;
-    if (delta == 0) return false;
-    add_column(g, get_col(u, -1), delta, n);
-    return true;
-  };
+  auto step = [&]() { return best_coordinate_step(get_col, diag, UB, n, x, g, -mxGetInf()); };
   return run_sequential(step, f, UB, n, tmax, tolabs, tolrel, tolKKT, x, g, t, history, verb);
 }
 
@@ -165,7 +119,7 @@ int qpbsvm_scamv(column_fn get_col, const double* diag, const double* f, double 
     double xn = coordinate_min(x[u], g[u], diag[u], UB);
     double delta = xn - x[u];
     x[u] = xn;
-    add_column(g, get_col(u, -1), delta, n);
+    add_column(g, get_col, u, delta, n);
     // The same coordinate would be chosen again and again (e.g. x_u = 0 = UB, g_u < 0).
     if (delta == 0) break;
   }

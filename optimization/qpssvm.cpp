@@ -6,8 +6,6 @@
 
 namespace {
 
-const double lowest_score = -2147483648.0;
-
 // Groups laid out by counting: members of group k (1-based) are
 // member[start[k - 1] .. start[k] - 1], in ascending index order.  n + m
 // entries instead of an m x n table.
@@ -30,7 +28,7 @@ bounds evaluate(const groups& grp, const double* f, const double* g, const doubl
   double vertices = 0;
   for (ptrdiff_t k = 0; k < grp.m; ++k) {
     if (grp.start[k] == grp.start[k + 1]) continue;
-    double gamma = 2147483647.0;
+    double gamma = min_start;
     for (ptrdiff_t p = grp.start[k]; p < grp.start[k + 1]; ++p)
       if (g[grp.member[p]] < gamma) gamma = g[grp.member[p]];
     vertices += b * (gamma < 0 ? gamma : 0);
@@ -114,7 +112,7 @@ int qpssvm_imdm(column_fn get_col, const double* diag, const double* f, double b
       // groups can be many.  A sweep that skips every group ends the run.
       check_interrupt();
 
-      double best = lowest_score, best_tau = 0, score, tau;
+      double best = max_start, best_tau = 0, score, tau;
       ptrdiff_t v = -1;
       if (c > 0) {
         const double* col_u = get_col(u, -1);
@@ -127,7 +125,7 @@ int qpssvm_imdm(column_fn get_col, const double* diag, const double* f, double b
         }
         double s = slack[k];
         double E = -s * g[u];
-        double slack_score = lowest_score, slack_tau = 0;
+        double slack_score = max_start, slack_tau = 0;
         if (E > 0 && score_of(E, s * s * diag[u], score, tau)) slack_score = score, slack_tau = tau;
         if (slack_score > best) {
           // An amount that moves nothing would be chosen again on every sweep.

@@ -103,11 +103,8 @@ void class_columns_open(class_columns& c, const kernel_spec& kernel, ptrdiff_t n
 
 void class_columns_close(class_columns& c) {
   for (ptrdiff_t s = 0; s < c.slab_count; ++s) mxFree(c.slabs[s]);
-  for (void* block : {static_cast<void*>(c.spare_done), static_cast<void*>(c.spare), static_cast<void*>(c.done),
-                      static_cast<void*>(c.slabs), static_cast<void*>(c.next), static_cast<void*>(c.prev),
-                      static_cast<void*>(c.owner), static_cast<void*>(c.slot_of), static_cast<void*>(c.position_of),
-                      static_cast<void*>(c.order), static_cast<void*>(c.class_start)})
-    mxFree(block);
+  free_blocks(c.spare_done, c.spare, c.done, c.slabs, c.next, c.prev, c.owner, c.slot_of, c.position_of, c.order,
+              c.class_start);
   column_cache_close(c.engine);
   c = class_columns{};
 }

@@ -161,16 +161,7 @@ void column_cache_open(column_cache& c, const kernel_spec& kernel, ptrdiff_t exa
 void column_cache_close(column_cache& c) {
   for (ptrdiff_t s = 0; s < c.slab_count; ++s) mxFree(c.slabs[s]);
   for (double* s : c.spare) mxFree(s);
-  mxFree(c.swaps);
-  mxFree(c.slabs);
-  mxFree(c.slot_of);
-  mxFree(c.owner);
-  mxFree(c.next);
-  mxFree(c.prev);
-  mxFree(c.length);
-  mxFree(c.column);
-  mxFree(c.packed);
-  mxFree(c.sums);
+  free_blocks(c.swaps, c.slabs, c.slot_of, c.owner, c.next, c.prev, c.length, c.column, c.packed, c.sums);
   free_index_blocks(c.blocks);
   c = column_cache{};
 }

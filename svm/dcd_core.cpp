@@ -130,22 +130,15 @@ void svm_descent(const linear_problem &p, const examples &ex, double *w, double 
       const int64_t i = order[s];
       const double U = l1 ? p.C[i] : HUGE_VAL;
       const double G = p.y[i] * ex.dot(w, i) - 1 + (l1 ? 0 : alpha[i] * 0.5 / p.C[i]);
-      double pg = G;
-      if (alpha[i] == 0) {
-        if (G > upper_old) {
-          order[s--] = order[--active];
-          order[active] = i;
-          continue;
-        }
-        if (G > 0) pg = 0;
-      } else if (alpha[i] == U) {
-        if (G < lower_old) {
-          order[s--] = order[--active];
-          order[active] = i;
-          continue;
-        }
-        if (G < 0) pg = 0;
+      // A variable at a bound that its gradient holds there beyond the last
+      // pass's extremes leaves the active set.
+      const bool at_lower = alpha[i] == 0, at_upper = !at_lower && alpha[i] == U;
+      if ((at_lower && G > upper_old) || (at_upper && G < lower_old)) {
+        order[s--] = order[--active];
+        order[active] = i;
+        continue;
       }
+      const double pg = (at_lower && G > 0) || (at_upper && G < 0) ? 0 : G;
       upper = pg > upper ? pg : upper;
       lower = pg < lower ? pg : lower;
       if (std::fabs(pg) > 1e-12 && qd[i] > 0) {

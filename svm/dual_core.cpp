@@ -336,14 +336,8 @@ void open_state(state& s, const dual_problem& problem, const double* a) {
 }
 
 void close_state(state& s) {
-  for (void* block : {static_cast<void*>(s.piece_max), static_cast<void*>(s.piece_best2),
-                      static_cast<void*>(s.piece_best), static_cast<void*>(s.point_of), static_cast<void*>(s.sv_of),
-                      static_cast<void*>(s.sums), static_cast<void*>(s.point_example), static_cast<void*>(s.sv_example),
-                      static_cast<void*>(s.example_at), static_cast<void*>(s.var_at), static_cast<void*>(s.sv_coef),
-                      static_cast<void*>(s.down_bar), static_cast<void*>(s.up_bar), static_cast<void*>(s.QD),
-                      static_cast<void*>(s.p), static_cast<void*>(s.C), static_cast<void*>(s.y), static_cast<void*>(s.G),
-                      static_cast<void*>(s.a)})
-    mxFree(block);
+  free_blocks(s.piece_max, s.piece_best2, s.piece_best, s.point_of, s.sv_of, s.sums, s.point_example, s.sv_example,
+              s.example_at, s.var_at, s.sv_coef, s.down_bar, s.up_bar, s.QD, s.p, s.C, s.y, s.G, s.a);
   s = state{};
 }
 

@@ -63,8 +63,5 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nlhs > out_trnerr) plhs[out_trnerr] = scalar_result(static_cast<double>(f.errors) / n);
   if (nlhs > out_margin) plhs[out_margin] = scalar_result(f.aQa == 0 ? mxGetInf() : 1 / std::sqrt(f.aQa));
   if (nlhs > out_stats) plhs[out_stats] = dual_statistics(r);
-  mxFree(G);
-  mxFree(example);
-  mxFree(p);
-  mxFree(y);
+  free_blocks(G, example, p, y);
 }

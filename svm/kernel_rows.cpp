@@ -158,19 +158,8 @@ void kernel_rows_begin(ptrdiff_t n, double cache_bytes, const double* alpha) {
 
 void kernel_rows_end() {
   for (ptrdiff_t s = 0; s < slab_count; ++s) mxFree(slabs[s]);
-  mxFree(slabs);
-  mxFree(order.next);
-  mxFree(order.prev);
-  mxFree(rows);
-  mxFree(owner);
-  mxFree(row_by_example);
-  mxFree(slot_of);
-  mxFree(sv_coef);
-  mxFree(sv_rows);
-  mxFree(list_scratch);
-  mxFree(diagonal);
-  mxFree(packed);
-  mxFree(row_sums);
+  free_blocks(slabs, order.next, order.prev, rows, owner, row_by_example, slot_of, sv_coef, sv_rows, list_scratch,
+              diagonal, packed, row_sums);
   free_row_index(row_index_of);
   packed = diagonal = list_scratch = row_sums = nullptr;
   used_slots = max_slots = slab_count = 0;

@@ -8,6 +8,7 @@
 #include "args.h"
 #include "interrupt.h"
 #include "mex.h"
+#include "smo_steps.h"
 
 namespace {
 
@@ -37,60 +38,23 @@ int takeStep(int64_t i1, int64_t i2) {
   const double E2 = w * data[i2] - *b - y2;
   const double s = y1 * y2;
 
-  double L, H;
-  if (s < 0) {
-    L = std::fmax(0.0, a2old - a1old);
-    H = std::fmin(C, C + a2old - a1old);
-  } else {
-    L = std::fmax(0.0, a1old + a2old - C);
-    H = std::fmin(C, a1old + a2old);
-  }
-  if (L == H) return 0;
+  const pair_box box = box_of_pair(s, a1old, a2old, C, C);
+  if (box.L == box.H) return 0;
 
   const double x1 = data[i1], x2 = data[i2];
   const double k11 = x1 * x1, k12 = x1 * x2, k22 = x2 * x2;
   ker_cnt += 3;
   const double eta = 2 * k12 - k11 - k22;
 
-  double a2;
-  if (eta < 0) {
-    a2 = a2old + y2 * (E2 - E1) / eta;
-    if (a2 < L)
-      a2 = L;
-    else if (a2 > H)
-      a2 = H;
-  } else {
-    const double c2 = y2 * (E1 - E2) - eta * a2old;
-    const double Lobj = (eta / 2) * L * L + c2 * L;
-    const double Hobj = (eta / 2) * H * H + c2 * H;
-    if (Lobj > Hobj + eps)
-      a2 = L;
-    else if (Lobj < Hobj - eps)
-      a2 = H;
-    else
-      a2 = a2old;
-  }
-  // A step that moves nothing is no step, whatever eps says (eps <= 0 would loop).
-  if (std::fabs(a2 - a2old) < eps * (a2 + a2old + eps) || a2 == a2old) return 0;
+  double a2 = new_a2(eta, y2, E1, E2, a2old, box, eps);
+  if (moves_nothing(a2, a2old, eps)) return 0;
 
-  double a1 = a1old + s * (a2old - a2);
-  if (a1 < 1e-12) {
-    a2 = a2 + s * a1;
-    a1 = 0;
-  } else if (a1 > C - 1e-12) {
-    a2 = a2 + s * (a1 - C);
-    a1 = C;
-  }
+  double a1 = a1old - s * (a2 - a2old);
+  snap_to_bounds(a1, a2, s, C, 1e-12);
 
   const double b1 = E1 + *b + y1 * (a1 - a1old) * k11 + y2 * (a2 - a2old) * k12;
   const double b2 = E2 + *b + y1 * (a1 - a1old) * k12 + y2 * (a2 - a2old) * k22;
-  double bnew;
-  if (a1 > 0 && a1 < C)
-    bnew = b1;
-  else if (a2 > 0 && a2 < C)
-    bnew = b2;
-  else
-    bnew = (b1 + b2) / 2;
+  const double bnew = new_threshold(b1, b2, a1, C, a2, C);
   const double wnew = w + y1 * x1 * (a1 - a1old) + y2 * x2 * (a2 - a2old);
   // Overflow must not reach the multipliers.
   if (!std::isfinite(a1) || !std::isfinite(a2) || !std::isfinite(bnew) || !std::isfinite(wnew)) return 0;
@@ -131,29 +95,6 @@ int examineExample(int64_t i) {
   for (uint64_t k = 0; k < n; ++k)
     if (takeStep(i, static_cast<int64_t>((s + k) % n))) return 1;
   return 0;
-}
-
-void runSMO() {
-  bool examine_all = true;
-  // With eps and tol near zero, rounding can keep steps coming for ever; a run
-  // of that many steps is ended, and says so.
-  const int64_t max_steps = 100 * num_data > 10000000 ? 100 * num_data : 10000000;
-  int64_t steps = 0;
-  for (;;) {
-    int64_t changed = 0;
-    for (int64_t i = 0; i < num_data; ++i)
-      if (examine_all || (alpha[i] != 0 && alpha[i] != C)) changed += examineExample(i);
-    steps += changed;
-    if (steps >= max_steps) {
-      mexPrintf("Training stopped after %lld steps without meeting eps and tol.\n", static_cast<long long>(steps));
-      break;
-    }
-    if (examine_all)
-      examine_all = false;
-    else if (changed == 0)
-      examine_all = true;
-    if (changed == 0 && !examine_all) break;
-  }
 }
 
 bool is_double_scalar(const mxArray* a) { return is_full_double(a) && mxGetNumberOfElements(a) == 1; }
@@ -200,7 +141,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   alpha = mxGetPr(plhs[out_Alpha]);
   w = 0;
 
-  runSMO();
+  smo_passes(num_data, [](int64_t i) { return alpha[i] == 0 || alpha[i] == C; }, examineExample);
 
   if (nlhs > out_nsv) {
     size_t nsv = 0;

@@ -1,7 +1,5 @@
 // [alpha, rho, nsv, kercnt, stats] = novtrain(X, ker, arg, nu, tol)
 // One-class (novelty) SVM in Schölkopf's nu form on the general dual solver.
-#include <initializer_list>
-
 #include "args.h"
 #include "column_cache.h"
 #include "dual_core.h"
@@ -53,7 +51,5 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nlhs > out_nsv) plhs[out_nsv] = scalar_result(static_cast<double>(nsv));
   if (nlhs > out_kercnt) plhs[out_kercnt] = scalar_result(r.kernel_values);
   if (nlhs > out_stats) plhs[out_stats] = dual_statistics(r);
-  for (void* block : {static_cast<void*>(G), static_cast<void*>(a), static_cast<void*>(example),
-                      static_cast<void*>(C), static_cast<void*>(p), static_cast<void*>(y)})
-    mxFree(block);
+  free_blocks(G, a, example, C, p, y);
 }

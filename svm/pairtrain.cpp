@@ -260,12 +260,6 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     for (ptrdiff_t q = 0; q < P; ++q) out[q] = slot == out_kercnt ? runs[q].kernel_values : figure[q];
   }
   if (nlhs > out_stats) plhs[out_stats] = dual_statistics(runs, P);
-  for (void* block : {static_cast<void*>(values), static_cast<void*>(coef), static_cast<void*>(sv), static_cast<void*>(test),
-                      static_cast<void*>(fold_C), static_cast<void*>(fold_y), static_cast<void*>(fold_example),
-                      static_cast<void*>(fold_of), static_cast<void*>(C), static_cast<void*>(y), static_cast<void*>(example),
-                      static_cast<void*>(s.G), static_cast<void*>(s.a), static_cast<void*>(s.p), static_cast<void*>(s.position),
-                      static_cast<void*>(s.identity), static_cast<void*>(runs), static_cast<void*>(margin),
-                      static_cast<void*>(trnerr), static_cast<void*>(nsv), static_cast<void*>(bias),
-                      static_cast<void*>(class_size), static_cast<void*>(class_of)})
-    mxFree(block);
+  free_blocks(values, coef, sv, test, fold_C, fold_y, fold_example, fold_of, C, y, example, s.G, s.a, s.p, s.position,
+              s.identity, runs, margin, trnerr, nsv, bias, class_size, class_of);
 }

@@ -9,6 +9,7 @@
 #include "interrupt.h"
 #include "kernel_fun.h"
 #include "kernel_rows.h"
+#include "smo_steps.h"
 
 unsigned int N;
 double* target;
@@ -181,10 +182,7 @@ void smo_multipliers_set() {
 
 void smo_end() {
   for (output_window& w : windows) mxFree(w.sums);
-  mxFree(coef);
-  mxFree(positive_examples.at);
-  mxFree(non_bound_examples.errors);
-  mxFree(non_bound_examples.at);
+  free_blocks(coef, positive_examples.at, non_bound_examples.errors, non_bound_examples.at);
   kernel_rows_end();
 }
 
@@ -202,17 +200,10 @@ int takeStep(ptrdiff_t i1, ptrdiff_t i2) {
   const double s = y1 * y2;
   const double C1 = const_C[i1], C2 = const_C[i2];
 
-  double L, H;
-  if (s < 0) {
-    L = std::fmax(0.0, a2old - a1old);
-    H = std::fmin(C2, C1 + a2old - a1old);
-  } else {
-    L = std::fmax(0.0, a1old + a2old - C1);
-    H = std::fmin(C2, a1old + a2old);
-  }
+  const pair_box box = box_of_pair(s, a1old, a2old, C1, C2);
   // The errors are determined before this test, but nothing else reads them
   // when the box is a point: they count without being computed.
-  if (L == H) {
+  if (box.L == box.H) {
     ker_cnt += error_cost(i1) + error_cost(i2);
     return 0;
   }
@@ -225,52 +216,20 @@ int takeStep(ptrdiff_t i1, ptrdiff_t i2) {
   ker_cnt += 3;
   const double eta = 2 * k12 - k11 - k22;
 
-  double a2;
-  if (eta < 0) {
-    a2 = a2old + y2 * (E2 - E1) / eta;
-    if (a2 < L)
-      a2 = L;
-    else if (a2 > H)
-      a2 = H;
-  } else {
-    const double c1 = eta / 2;
-    const double c2 = y2 * (E1 - E2) - eta * a2old;
-    const double Lobj = c1 * L * L + c2 * L;
-    const double Hobj = c1 * H * H + c2 * H;
-    if (Lobj > Hobj + eps)
-      a2 = L;
-    else if (Lobj < Hobj - eps)
-      a2 = H;
-    else
-      a2 = a2old;
-  }
-  // A step that moves nothing is no step, whatever eps says (eps <= 0 would loop).
-  if (std::fabs(a2 - a2old) < eps * (a2 + a2old + eps) || a2 == a2old) return 0;
+  double a2 = new_a2(eta, y2, E1, E2, a2old, box, eps);
+  if (moves_nothing(a2, a2old, eps)) return 0;
 
   double a1 = a1old - s * (a2 - a2old);
   // Rounding residue scales with the size of the multipliers in play; scaling
   // with C instead snapped every multiplier to 0 for a huge C and never ended.
   const double size = std::fmax(std::fabs(a1old), std::fmax(std::fabs(a2old), std::fabs(a2)));
-  const double margin = snap_margin * (size > 1 ? size : 1);
-  if (a1 < margin) {
-    a2 = a2 + s * a1;
-    a1 = 0;
-  } else if (a1 > C1 - margin) {
-    a2 = a2 + s * (a1 - C1);
-    a1 = C1;
-  }
+  snap_to_bounds(a1, a2, s, C1, snap_margin * (size > 1 ? size : 1));
 
   const double t1 = y1 * (a1 - a1old);
   const double t2 = y2 * (a2 - a2old);
   const double b1 = E1 + *b + t1 * k11 + t2 * k12;
   const double b2 = E2 + *b + t1 * k12 + t2 * k22;
-  double bnew;
-  if (a1 > 0 && a1 < C1)
-    bnew = b1;
-  else if (a2 > 0 && a2 < C2)
-    bnew = b2;
-  else
-    bnew = (b1 + b2) / 2;
+  const double bnew = new_threshold(b1, b2, a1, C1, a2, C2);
   // Non-finite kernel values or errors must not reach the multipliers.
   if (!std::isfinite(a1) || !std::isfinite(a2) || !std::isfinite(bnew)) return 0;
   const double delta_b = bnew - *b;
@@ -347,27 +306,9 @@ int examineExample(ptrdiff_t i2) {
 
 void runSMO() {
   copy_non_bound_errors();
-  bool examine_all = true;
-  // With eps and tol near zero, rounding can keep steps coming for ever; a run
-  // of that many steps is ended, and says so.
-  const long long max_steps = 100LL * N > 10000000 ? 100LL * N : 10000000;
-  long long steps = 0;
-  for (;;) {
-    ptrdiff_t changed = 0;
-    for (ptrdiff_t i = 0; i < static_cast<ptrdiff_t>(N); ++i) {
-      if (!examine_all && (alpha[i] == 0 || alpha[i] == const_C[i])) continue;
-      check_interrupt();
-      changed += examineExample(i);
-    }
-    steps += changed;
-    if (steps >= max_steps) {
-      mexPrintf("Training stopped after %lld steps without meeting eps and tol.\n", steps);
-      break;
-    }
-    if (examine_all)
-      examine_all = false;
-    else if (changed == 0)
-      examine_all = true;
-    if (changed == 0 && !examine_all) break;
-  }
+  const auto at_bound = [](ptrdiff_t i) { return alpha[i] == 0 || alpha[i] == const_C[i]; };
+  smo_passes(N, at_bound, [](ptrdiff_t i) {
+    check_interrupt();
+    return examineExample(i);
+  });
 }

@@ -141,8 +141,3 @@ example_bounds read_example_bounds(const mxArray* bound, ptrdiff_t n) {
 void require_useful_kernel(const kernel_spec& k) {
   if (k.type == kernel_type::rbf && !(k.arg[0] > 0)) mexErrMsgTxt("Kernel argument of rbf must be a positive width.");
 }
-
-double read_finite_scalar(const mxArray* a, const char* msg) {
-  if (!is_real_scalar(a) || !is_full_double(a) || !std::isfinite(mxGetScalar(a))) mexErrMsgTxt(msg);
-  return mxGetScalar(a);
-}

@@ -85,6 +85,3 @@ example_bounds read_example_bounds(const mxArray* bound, ptrdiff_t n);
 // constant, and the trained machine is meaningless: "Kernel argument of rbf
 // must be a positive width." (checked after a trainer's other checks).
 void require_useful_kernel(const kernel_spec& k);
-
-// A finite real scalar; the call ends with MSG otherwise.
-double read_finite_scalar(const mxArray* a, const char* msg);

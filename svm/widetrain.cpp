@@ -25,11 +25,6 @@ linear_loss read_loss(const mxArray *a) {
   return linear_loss::l1svm;
 }
 
-double read_scalar(const mxArray *a, const char *msg) {
-  if (!is_real_scalar(a) || !is_full_double(a) || !std::isfinite(mxGetScalar(a))) mexErrMsgTxt(msg);
-  return mxGetScalar(a);
-}
-
 mxArray *statistics(const linear_result &r) {
   const char *names[] = {"iterations", "primal", "dual", "violation", "capped"};
   mxArray *s = mxCreateStructMatrix(1, 1, 5, names);
@@ -74,12 +69,12 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   }
   const double eps =
       nrhs > arg_eps && !mxIsEmpty(prhs[arg_eps])
-          ? read_scalar(prhs[arg_eps], "Input eps must be a finite positive scalar.")
+          ? read_finite_scalar(prhs[arg_eps], "Input eps must be a finite positive scalar.")
           : 0.1;
   if (!(eps > 0)) mexErrMsgTxt("Input eps must be a finite positive scalar.");
   const double B =
-      nrhs > arg_B && !mxIsEmpty(prhs[arg_B]) ? read_scalar(prhs[arg_B], "Input B must be a finite scalar.") : 1;
-  const double seed = nrhs > arg_seed ? read_scalar(prhs[arg_seed], "Input seed must be a finite scalar.") : 1;
+      nrhs > arg_B && !mxIsEmpty(prhs[arg_B]) ? read_finite_scalar(prhs[arg_B], "Input B must be a finite scalar.") : 1;
+  const double seed = nrhs > arg_seed ? read_finite_scalar(prhs[arg_seed], "Input seed must be a finite scalar.") : 1;
 
   linear_problem p{};
   sparse_columns sparse_storage;
@@ -123,8 +118,5 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     plhs[out_alpha] = mxCreateDoubleMatrix(n, 1, mxREAL);
     std::memcpy(mxGetPr(plhs[out_alpha]), alpha, sizeof(double) * n);
   }
-  mxFree(alpha);
-  mxFree(w);
-  mxFree(C);
-  mxFree(y);
+  free_blocks(alpha, w, C, y);
 }

@@ -11,6 +11,7 @@
 #include "kernel_rows.h"
 #include "machine_settings.h"
 #include "smo.h"
+#include "smo_steps.h"
 
 namespace {
 
@@ -459,6 +460,36 @@ TEST_F(Core, PairStepTiesAndSnapping) {
   begin();
   ASSERT_EQ(takeStep(0, 1), 1);
   EXPECT_EQ(a, (std::vector<double>{0.5, 0.5}));
+}
+
+// The shared pieces of the pair step, on random feasible pairs of both signs
+// and both kinds of eta: a2 stays in [L, H] inside [0, C2], a1 ends in [0, C1]
+// (exactly on a bound when snapped), and a1 + s*a2 keeps its value.
+TEST(SmoSteps, PairStepKeepsBoxesAndTheSum) {
+  std::srand(11);
+  const auto draw = [] { return std::rand() / static_cast<double>(RAND_MAX); };
+  for (int k = 0; k < 4000; ++k) {
+    const double s = k % 2 ? 1 : -1, C1 = 2 * draw(), C2 = 2 * draw();
+    const double a1old = k % 7 ? C1 * draw() : 0, a2old = k % 11 ? C2 * draw() : C2;
+    const pair_box box = box_of_pair(s, a1old, a2old, C1, C2);
+    ASSERT_TRUE(box.L >= 0 && box.L <= box.H && box.H <= C2) << k;
+    const double eta = k % 5 ? -3 * draw() : 0;
+    double a2 = new_a2(eta, s, 2 * draw() - 1, 2 * draw() - 1, a2old, box, 1e-3);
+    ASSERT_TRUE(a2 >= box.L && a2 <= box.H) << k;
+    if (moves_nothing(a2, a2old, 1e-3)) continue;
+    double a1 = a1old - s * (a2 - a2old);
+    snap_to_bounds(a1, a2, s, C1, 1e-12);
+    EXPECT_TRUE(a1 >= 0 && a1 <= C1) << k;
+    EXPECT_NEAR(a1 + s * a2, a1old + s * a2old, 1e-12) << k;
+  }
+  // The threshold: b1 while a1 is free, else b2 while a2 is, else the mean.
+  EXPECT_EQ(new_threshold(1, 2, 0.5, 1, 0.5, 1), 1);
+  EXPECT_EQ(new_threshold(1, 2, 1, 1, 0.5, 1), 2);
+  EXPECT_EQ(new_threshold(1, 2, 0, 1, 1, 1), 1.5);
+  // A step that moves nothing ends whatever eps is.
+  EXPECT_TRUE(moves_nothing(0.5, 0.5, -1));
+  EXPECT_FALSE(moves_nothing(0.6, 0.5, 0));
+  EXPECT_TRUE(moves_nothing(0.5 + 1e-6, 0.5, 1e-3));
 }
 
 // The first choice of partner is the non-bound example whose cached error is

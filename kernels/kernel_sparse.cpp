@@ -1,8 +1,10 @@
 #include "kernel_sparse.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "args.h"
+#include "lanes.h"
 
 row_index index_for_columns(const kernel_spec& k, ptrdiff_t first, ptrdiff_t end) {
   row_index index{};
@@ -100,9 +102,36 @@ void sparse_sum_column(const kernel_spec& k, const row_index& index, ptrdiff_t i
     sums[j] = squared_distance(x, x_norm, column_of(b, index.first + j), index.norms[j], sums[j]);
 }
 
+namespace {
+
+struct values_of_sums_job {
+  const kernel_spec* k;
+  const double* sums;
+  double* out;
+  ptrdiff_t n;
+
+  template <vector_unit unit>
+  [[gnu::always_inline]] void run(ptrdiff_t) const {
+    ptrdiff_t j = 0;
+    for (; j + lanes <= n; j += lanes) {
+      double block[lanes];
+      std::memcpy(block, sums + j, sizeof block);
+      kernel_values_lanes<unit>(*k, block);
+      std::memcpy(out + j, block, sizeof block);
+    }
+    for (; j < n; ++j) out[j] = kernel_value(*k, sums[j]);
+  }
+};
+
+}  // namespace
+
+void kernel_values_of_sums(const kernel_spec& k, const double* sums, ptrdiff_t n, double* out) {
+  unit_runner<values_of_sums_job>()(values_of_sums_job{&k, sums, out, n}, 0);
+}
+
 void sparse_kernel_column(const kernel_spec& k, const row_index& index, ptrdiff_t i, ptrdiff_t n_b, double* sums, double* out) {
   sparse_sum_column(k, index, i, n_b, sums);
-  for (ptrdiff_t j = 0; j < n_b; ++j) out[j] = kernel_value(k, sums[j]);
+  kernel_values_of_sums(k, sums, n_b, out);
 }
 
 kernel_spec swapped(const kernel_spec& k) { return {k.type, k.arg, k.b, k.a, k.dim, k.sparse_b, k.sparse_a}; }

@@ -52,6 +52,10 @@ double index_blocks_bytes(const kernel_spec& k, ptrdiff_t n_b);
 // pair_sum_of.
 void sparse_sum_column(const kernel_spec& k, const row_index& index, ptrdiff_t i, ptrdiff_t n_b, double* sums);
 
+// out[j] = kernel_value(k, sums[j]) for j < n (out may be sums): whole lane
+// blocks on the vector unit, rbf's exponentials there with the same bits.
+void kernel_values_of_sums(const kernel_spec& k, const double* sums, ptrdiff_t n, double* out);
+
 // out[j] = k(x_i, y_(first + j)) for j < n_b.  `sums` holds n_b doubles of the
 // caller's (one per thread).
 void sparse_kernel_column(const kernel_spec& k, const row_index& index, ptrdiff_t i, ptrdiff_t n_b, double* sums, double* out);

@@ -40,7 +40,8 @@ void compute_sparse_column(column_cache& c, ptrdiff_t e, ptrdiff_t from, ptrdiff
         const row_index& block = c.blocks.block[b];
         sparse_sum_column(c.kernel, block, e, block.columns, c.sums + block.first);
       }
-      for (ptrdiff_t t = from; t < to; ++t) out[t] = kernel_value(c.kernel, c.sums[c.example_at[t]]);
+      for (ptrdiff_t t = from; t < to; ++t) out[t] = c.sums[c.example_at[t]];
+      kernel_values_of_sums(c.kernel, out + from, to - from, out + from);
       c.values_computed += to - from;  // the count of full data, whatever the index costs
       return;
     }

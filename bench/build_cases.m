@@ -19,6 +19,11 @@ function build_cases()
   labels = repmat(1:10, 1, 120);
   D = centres(:, labels) + 2 * randn(64, 1200);
   time_case('kmtrain 10 classes 1200x64', @() kmtrain(D, labels, 'rbf', 8, 10));
+  model = kmtrain(D, labels, 'rbf', 8, 10);
+  T = centres(:, repmat(1:10, 1, 400)) + 2 * randn(64, 4000);
+  time_case('kmpredict 10 classes 4000x64', @() kmpredict(model, T));
+  [H, K] = two_classes(3000, 0.05, 400);
+  time_case('dualtrain 3000x400', @() dualtrain(H, K, 'rbf', 20, 10, 1e-3, 1e-3));
   S = sprand(5000, 3000, 0.01);
   J = 1 + (sum(S(1:2500, :)) > sum(S(2501:end, :)));
   time_case('dualtrain sparse 5000x3000', @() dualtrain(S, J, 'rbf', 1, 10, 1e-3, 1e-3));
@@ -30,9 +35,12 @@ function build_cases()
   time_case('featmap 20000 x 400 vectors', @() featmap(randn(30, 20000), randn(400, 3), zeros(3, 1), V, 'rbf', 3));
 end
 
-function [X, I] = two_classes(n, s)
+function [X, I] = two_classes(n, s, d)
+  if nargin < 3
+    d = 10;
+  end
   I = 1 + (rand(1, n) > 0.5);
-  X = randn(10, n) + s * (3 - 2 * I);
+  X = randn(d, n) + s * (3 - 2 * I);
 end
 
 function time_case(name, call)

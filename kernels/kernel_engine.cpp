@@ -25,6 +25,20 @@ struct lane_job {
 
   ptrdiff_t piece_blocks() const { return coef ? 4 : 8; }
 
+  // acc += c * the values of one summed example, its block b at values[b].
+  template <vector_unit unit, int B, class vec, int U>
+  [[gnu::always_inline]] static void add_terms(vec (&acc)[B][U], double c, const double* const (&values)[B]) {
+    constexpr int W = unit_width<unit>;
+#pragma GCC unroll 16
+    for (int b = 0; b < B; ++b)
+#pragma GCC unroll 16
+      for (int u = 0; u < U; ++u) {
+        vec term;
+        std::memcpy(&term, values[b] + u * W, sizeof term);
+        acc[b][u] = acc[b][u] + c * term;
+      }
+  }
+
   template <vector_unit unit, int B>
   [[gnu::always_inline]] void blocks(ptrdiff_t k0) const {
     const double* y[B];
@@ -41,26 +55,37 @@ struct lane_job {
         std::memcpy(out + t0 + b * lanes, sum[b][0], (m - b * lanes < lanes ? m - b * lanes : lanes) * sizeof(double));
       return;
     }
-    constexpr int W = unit_width<unit>, V = B * lanes / W;
+    constexpr int W = unit_width<unit>, U = lanes / W;
     typedef typename unit_vector<W>::type vec;
-    vec acc[V];
+    vec acc[B][U];
 #pragma GCC unroll 16
-    for (int v = 0; v < V; ++v) acc[v] = vec{};
-    for (ptrdiff_t q = 0; q < count; ++q) {
-      const double* values = sum[0][0];
+    for (int b = 0; b < B; ++b)
+#pragma GCC unroll 16
+      for (int u = 0; u < U; ++u) acc[b][u] = vec{};
+    for (ptrdiff_t q = 0; q < count;) {
+      const double* values[B];
       if (known && known[q]) {
-        values = known[q] + t0;
+        for (int b = 0; b < B; ++b) values[b] = known[q] + t0 + b * lanes;
+        add_terms<unit>(acc, coef[q++], values);
+      } else if (unit == vector_unit::avx512 && q + 1 < count && !(known && known[q + 1])) {
+        // Two examples in one pass over the blocks: each block is read once
+        // for both, which halves the loads where they wait on memory.  Only
+        // the unit with 32 registers holds both examples' sums beside the
+        // accumulators; on the others it measured no faster.
+        double sum2[B][2][lanes];
+        const double* const xq[2] = {k.a + ex[q] * k.dim, k.a + ex[q + 1] * k.dim};
+        kernel_sums<unit>(y, xq, k.dim, distance, sum2);
+        for (int r = 0; r < 2; ++r) {
+          for (int b = 0; b < B; ++b) kernel_values_lanes<unit>(k, sum2[b][r]);
+          for (int b = 0; b < B; ++b) values[b] = sum2[b][r];
+          add_terms<unit>(acc, coef[q++], values);
+        }
       } else {
         const double* const xq[1] = {k.a + ex[q] * k.dim};
         kernel_sums<unit>(y, xq, k.dim, distance, sum);
         for (int b = 0; b < B; ++b) kernel_values_lanes<unit>(k, sum[b][0]);
-      }
-      const double c = coef[q];
-#pragma GCC unroll 16
-      for (int v = 0; v < V; ++v) {
-        vec term;
-        std::memcpy(&term, values + v * W, sizeof term);
-        acc[v] = acc[v] + c * term;
+        for (int b = 0; b < B; ++b) values[b] = sum[b][0];
+        add_terms<unit>(acc, coef[q++], values);
       }
     }
     std::memcpy(out + t0 - first_block * lanes, acc, m * sizeof(double));

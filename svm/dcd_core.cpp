@@ -33,10 +33,33 @@ void dense_add(double *w, const A *x, int64_t d, double a) {
   for (int64_t r = 0; r < d; ++r) w[r] += a * static_cast<double>(x[r]);
 }
 
+// Asks the memory for the bytes at `at` without waiting for them.  Inlined:
+// the compiler takes a function of prefetches alone for one without effect
+// and drops its calls.
+[[gnu::always_inline]] inline void prefetch_bytes(const void *at, size_t bytes) {
+  const char *first = static_cast<const char *>(at);
+  for (size_t b = 0; b < bytes; b += 64) __builtin_prefetch(first + b);
+}
+
 // Column access for sparse, full double and full single storage; the bias
 // feature is the last row.
 struct examples {
   const linear_problem &p;
+  // The steps visit the examples in random order, which the processor cannot
+  // foresee: an example asked for a few steps ahead is in the cache when its
+  // step comes, where beyond the cache each step would wait on memory.
+  static constexpr int64_t ahead = 4;
+  [[gnu::always_inline]] void prefetch(int64_t i) const {
+    if (p.sparse) {
+      const sparse_column c = column_of(*p.sparse, i);
+      prefetch_bytes(c.values + c.first, (c.end - c.first) * sizeof(double));
+      prefetch_bytes(c.rows + c.first, (c.end - c.first) * sizeof(mwIndex));
+    } else if (p.Xs) {
+      prefetch_bytes(p.Xs + i * p.d, p.d * sizeof(float));
+    } else {
+      prefetch_bytes(p.X + i * p.d, p.d * sizeof(double));
+    }
+  }
   double dot(const double *w, int64_t i) const {
     double s = p.bias_feature * w[p.d];
     if (p.sparse) {
@@ -128,6 +151,7 @@ void svm_descent(const linear_problem &p, const examples &ex, double *w, double 
     shuffle(order, active, rng);
     for (int64_t s = 0; s < active; ++s) {
       const int64_t i = order[s];
+      if (s + ex.ahead < active) ex.prefetch(order[s + ex.ahead]);
       const double U = l1 ? p.C[i] : HUGE_VAL;
       const double G = p.y[i] * ex.dot(w, i) - 1 + (l1 ? 0 : alpha[i] * 0.5 / p.C[i]);
       // A variable at a bound that its gradient holds there beyond the last
@@ -206,6 +230,7 @@ void logistic_descent(const linear_problem &p, const examples &ex, double *w, do
     shuffle(order, p.n, rng);
     for (int64_t s = 0; s < p.n; ++s) {
       const int64_t i = order[s];
+      if (s + ex.ahead < p.n) ex.prefetch(order[s + ex.ahead]);
       const double C = p.C[i], a = alpha[i];
       const double b = p.y[i] * ex.dot(w, i);
       const double g = b + std::log(a / (C - a));

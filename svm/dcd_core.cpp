@@ -46,10 +46,15 @@ void dense_add(double *w, const A *x, int64_t d, double a) {
 struct examples {
   const linear_problem &p;
   // The steps visit the examples in random order, which the processor cannot
-  // foresee: an example asked for a few steps ahead is in the cache when its
-  // step comes, where beyond the cache each step would wait on memory.
-  static constexpr int64_t ahead = 4;
-  [[gnu::always_inline]] void prefetch(int64_t i) const {
+  // foresee: at step s the memory is asked for the example of step s + 4,
+  // and for a sparse one where its entries start at step s + 16, so that
+  // both are in the cache when needed, where beyond the cache every step
+  // would wait on memory.
+  [[gnu::always_inline]] void prefetch_for(const int64_t *order, int64_t s, int64_t count) const {
+    constexpr int64_t ahead = 4;
+    if (p.sparse && s + 4 * ahead < count) __builtin_prefetch(p.sparse->starts + order[s + 4 * ahead]);
+    if (s + ahead >= count) return;
+    const int64_t i = order[s + ahead];
     if (p.sparse) {
       const sparse_column c = column_of(*p.sparse, i);
       prefetch_bytes(c.values + c.first, (c.end - c.first) * sizeof(double));
@@ -151,7 +156,7 @@ void svm_descent(const linear_problem &p, const examples &ex, double *w, double 
     shuffle(order, active, rng);
     for (int64_t s = 0; s < active; ++s) {
       const int64_t i = order[s];
-      if (s + ex.ahead < active) ex.prefetch(order[s + ex.ahead]);
+      ex.prefetch_for(order, s, active);
       const double U = l1 ? p.C[i] : HUGE_VAL;
       const double G = p.y[i] * ex.dot(w, i) - 1 + (l1 ? 0 : alpha[i] * 0.5 / p.C[i]);
       // A variable at a bound that its gradient holds there beyond the last
@@ -230,7 +235,7 @@ void logistic_descent(const linear_problem &p, const examples &ex, double *w, do
     shuffle(order, p.n, rng);
     for (int64_t s = 0; s < p.n; ++s) {
       const int64_t i = order[s];
-      if (s + ex.ahead < p.n) ex.prefetch(order[s + ex.ahead]);
+      ex.prefetch_for(order, s, p.n);
       const double C = p.C[i], a = alpha[i];
       const double b = p.y[i] * ex.dot(w, i);
       const double g = b + std::log(a / (C - a));

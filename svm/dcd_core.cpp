@@ -33,12 +33,14 @@ void dense_add(double *w, const A *x, int64_t d, double a) {
   for (int64_t r = 0; r < d; ++r) w[r] += a * static_cast<double>(x[r]);
 }
 
-// Asks the memory for the bytes at `at` without waiting for them.  Inlined:
+// Asks the memory for the bytes at `at`, at most their first kilobyte (the
+// processor streams the rest of a longer run itself, and more requests in
+// flight only make the steps wait), without waiting for them.  Inlined:
 // the compiler takes a function of prefetches alone for one without effect
 // and drops its calls.
 [[gnu::always_inline]] inline void prefetch_bytes(const void *at, size_t bytes) {
   const char *first = static_cast<const char *>(at);
-  for (size_t b = 0; b < bytes; b += 64) __builtin_prefetch(first + b);
+  for (size_t b = 0; b < bytes && b < 1024; b += 64) __builtin_prefetch(first + b);
 }
 
 // Column access for sparse, full double and full single storage; the bias

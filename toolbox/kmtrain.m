@@ -58,15 +58,14 @@ function model = kmtrain(X, labels, ker, arg, C, varargin)
 %             machine can take (beyond some 50,000): cost and memory grow
 %             with n times the dimension instead of n squared.
 %   Which machine: measured here (two overlapping classes of 10 features,
-%   rbf width 3, C = 1; CPU seconds on a shared 2-core machine), the exact
-%   machine and the Nystrom machine of 1,000 features both took about 8 s on
-%   50,000 examples, at 89.6 % and 89.5 % held-out accuracy; on 200,000 the
-%   Nystrom machine took 34 s (89.9 %) where the exact one grows with n
-%   squared.  So: the exact machine up to some 50,000 examples; past that
+%   rbf width 3, C = 1; seconds on a 2-core machine), the exact machine took
+%   5 s and the Nystrom machine of 1,000 features 4 s on 50,000 examples, at
+%   89.75 % and 89.72 % held-out accuracy; on 200,000 the Nystrom machine
+%   took 14 s (89.9 %) where the exact one grows with n squared.  So: the exact machine up to some 50,000 examples; past that
 %   'approximation' ('nystrom' is the more accurate for a dimension,
 %   'fourier' needs no landmarks), whose features are kept in single
 %   precision, 4 * n * dimension bytes (1,000,000 examples, 1,000 features:
-%   4.0 GiB at the peak, 147 s of CPU, 89.8 %; the call refuses, with the
+%   4.0 GiB at the peak, 65 to 70 s, 89.8 %; the call refuses, with the
 %   sizes, what will not fit); and
 %   'solver', 'linear' where a hyperplane
 %   separates the classes well, above all sparse text of many features,

@@ -48,10 +48,9 @@ void dense_add(double *w, const A *x, int64_t d, double a) {
 struct examples {
   const linear_problem &p;
   // The steps visit the examples in random order, which the processor cannot
-  // foresee: at step s the memory is asked for the example of step s + 4,
-  // and for a sparse one where its entries start at step s + 16, so that
-  // both are in the cache when needed, where beyond the cache every step
-  // would wait on memory.
+  // foresee, so that beyond the cache every step would wait on memory.  Step
+  // s asks for the example of step s + 4 and, for sparse data, for the start
+  // of the example of step s + 16, which step s + 12 reads.
   [[gnu::always_inline]] void prefetch_for(const int64_t *order, int64_t s, int64_t count) const {
     constexpr int64_t ahead = 4;
     if (p.sparse && s + 4 * ahead < count) __builtin_prefetch(p.sparse->starts + order[s + 4 * ahead]);

@@ -47,8 +47,9 @@ void fill_sparse_symmetric(const kernel_spec& k, double* K, ptrdiff_t n) {
     double* v = values + thread_index() * width;
     for (ptrdiff_t b = 0; b * width <= j; ++b) {
       const row_index& block = index.block[b];
-      sparse_kernel_column(k, block, j, block.columns, sums + thread_index() * width, v);
-      for (ptrdiff_t i = block.first; i < block.first + block.columns && i <= j; ++i) K[i + j * n] = v[i - block.first];
+      const ptrdiff_t upper = std::min(block.columns, j + 1 - block.first);  // the rows i <= j
+      sparse_kernel_column(k, block, j, upper, sums + thread_index() * width, v);
+      for (ptrdiff_t i = block.first; i < block.first + upper; ++i) K[i + j * n] = v[i - block.first];
     }
   }
   // The lower triangle in tiles, which read and write whole cache lines.

@@ -87,13 +87,20 @@ void sparse_sum_column(const kernel_spec& k, const row_index& index, ptrdiff_t i
   }
   // Every column of b gets the products of its rows shared with x_i, in
   // ascending rows, added to 0: the terms the full sum does not skip as zero.
+  // A row's columns are listed in ascending order: where fewer than the
+  // index's columns are asked for, its walk ends at the first one past them.
   for (ptrdiff_t j = 0; j < n_b; ++j) sums[j] = 0.0;
   const sparse_column x = column_of(*k.sparse_a, i);
+  const bool every_column = n_b >= index.columns;
   for (mwIndex t = x.first; t < x.end; ++t) {
     const double v = x.values[t];
     const mwIndex r = x.rows[t];
     const mwIndex stop = index.starts[(r + 1) * index.stride];
-    for (mwIndex p = index.starts[r * index.stride]; p < stop; ++p) sums[index.cols[p]] += v * index.values[p];
+    mwIndex p = index.starts[r * index.stride];
+    if (every_column)
+      for (; p < stop; ++p) sums[index.cols[p]] += v * index.values[p];
+    else
+      for (; p < stop && static_cast<ptrdiff_t>(index.cols[p]) < n_b; ++p) sums[index.cols[p]] += v * index.values[p];
   }
   if (!sums_distance(k)) return;
   const double x_norm = squared_norm(x);

@@ -93,6 +93,15 @@ void sparse_sum_column(const kernel_spec& k, const row_index& index, ptrdiff_t i
   const sparse_column x = column_of(*k.sparse_a, i);
   const bool every_column = n_b >= index.columns;
   for (mwIndex t = x.first; t < x.end; ++t) {
+    // The rows' lists lie anywhere in the index, and most are short: the
+    // start of the list four rows on, and where that row's starts are eight
+    // rows on, are asked for ahead, so that the walk does not wait on them.
+    if (t + 8 < x.end) __builtin_prefetch(index.starts + x.rows[t + 8] * index.stride);
+    if (t + 4 < x.end) {
+      const mwIndex q = index.starts[x.rows[t + 4] * index.stride];
+      __builtin_prefetch(index.cols + q);
+      __builtin_prefetch(index.values + q);
+    }
     const double v = x.values[t];
     const mwIndex r = x.rows[t];
     const mwIndex stop = index.starts[(r + 1) * index.stride];

@@ -39,17 +39,35 @@ struct lane_job {
       }
   }
 
+  // The summed examples q .. q + R - 1 against the blocks y in one pass over
+  // them (each block read once for all R), each example's values then added
+  // to acc in turn.
+  template <vector_unit unit, int R, int B, class vec, int U>
+  [[gnu::always_inline]] void add_computed(vec (&acc)[B][U], const double* const (&y)[B], ptrdiff_t q) const {
+    double sum[B][R][lanes];
+    const double* xq[R];
+    for (int r = 0; r < R; ++r) xq[r] = k.a + ex[q + r] * k.dim;
+    kernel_sums<unit>(y, xq, k.dim, sums_distance(k), sum);
+    for (int r = 0; r < R; ++r) {
+      const double* values[B];
+      for (int b = 0; b < B; ++b) {
+        kernel_values_lanes<unit>(k, sum[b][r]);
+        values[b] = sum[b][r];
+      }
+      add_terms<unit>(acc, coef[q + r], values);
+    }
+  }
+
   template <vector_unit unit, int B>
   [[gnu::always_inline]] void blocks(ptrdiff_t k0) const {
     const double* y[B];
     for (int b = 0; b < B; ++b) y[b] = packed + (k0 + b) * lanes * k.dim;
     const ptrdiff_t t0 = k0 * lanes;
     const ptrdiff_t m = end - t0 < B * lanes ? end - t0 : B * lanes;
-    const bool distance = sums_distance(k);
-    double sum[B][1][lanes];
     if (!coef) {
+      double sum[B][1][lanes];
       const double* const x1[1] = {x};
-      kernel_sums<unit>(y, x1, k.dim, distance, sum);
+      kernel_sums<unit>(y, x1, k.dim, sums_distance(k), sum);
       for (int b = 0; b < B; ++b) kernel_values_lanes<unit>(k, sum[b][0]);
       for (int b = 0; b < B; ++b)
         std::memcpy(out + t0 + b * lanes, sum[b][0], (m - b * lanes < lanes ? m - b * lanes : lanes) * sizeof(double));
@@ -63,29 +81,18 @@ struct lane_job {
 #pragma GCC unroll 16
       for (int u = 0; u < U; ++u) acc[b][u] = vec{};
     for (ptrdiff_t q = 0; q < count;) {
-      const double* values[B];
       if (known && known[q]) {
+        const double* values[B];
         for (int b = 0; b < B; ++b) values[b] = known[q] + t0 + b * lanes;
         add_terms<unit>(acc, coef[q++], values);
       } else if (unit == vector_unit::avx512 && q + 1 < count && !(known && known[q + 1])) {
-        // Two examples in one pass over the blocks: each block is read once
-        // for both, which halves the loads where they wait on memory.  Only
-        // the unit with 32 registers holds both examples' sums beside the
-        // accumulators; on the others it measured no faster.
-        double sum2[B][2][lanes];
-        const double* const xq[2] = {k.a + ex[q] * k.dim, k.a + ex[q + 1] * k.dim};
-        kernel_sums<unit>(y, xq, k.dim, distance, sum2);
-        for (int r = 0; r < 2; ++r) {
-          for (int b = 0; b < B; ++b) kernel_values_lanes<unit>(k, sum2[b][r]);
-          for (int b = 0; b < B; ++b) values[b] = sum2[b][r];
-          add_terms<unit>(acc, coef[q++], values);
-        }
+        // Two examples a pass halves the loads where they wait on memory.
+        // Only the unit with 32 registers holds both examples' sums beside
+        // the accumulators; on the others it measured no faster.
+        add_computed<unit, 2>(acc, y, q);
+        q += 2;
       } else {
-        const double* const xq[1] = {k.a + ex[q] * k.dim};
-        kernel_sums<unit>(y, xq, k.dim, distance, sum);
-        for (int b = 0; b < B; ++b) kernel_values_lanes<unit>(k, sum[b][0]);
-        for (int b = 0; b < B; ++b) values[b] = sum[b][0];
-        add_terms<unit>(acc, coef[q++], values);
+        add_computed<unit, 1>(acc, y, q++);
       }
     }
     std::memcpy(out + t0 - first_block * lanes, acc, m * sizeof(double));

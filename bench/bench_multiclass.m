@@ -17,7 +17,10 @@ function bench_multiclass()
 %   for training without probabilities, with the ratio to the faster peer;
 %   and the first 3000 Fashion-MNIST training images where Debian's
 %   dataset-fashion-mnist is installed (pixels scaled to [0, 1], 2000 for
-%   training and 1000 to classify, rbf sigma 8).
+%   training and 1000 to classify, rbf sigma 8).  Last, training alone on
+%   the first 20000 Fashion-MNIST images against SVC.fit, one run each (the
+%   sizes from MULTICLASS_BENCH_FASHION: '20000 60000' adds all 60000
+%   training images, 0 leaves the row out).
   here = fileparts(mfilename('fullpath'));
   addpath(here);
   root = fileparts(here);
@@ -84,6 +87,34 @@ function bench_multiclass()
     end
   end
   unlink(file);
+  fashion_rows();
+end
+
+function fashion_rows()
+  % Training alone on the first n Fashion-MNIST images (rbf sigma 8, C = 10,
+  % tol 1e-3) against SVC.fit, the faster peer on these images; one run each,
+  % the peer's takes minutes.  MULTICLASS_BENCH_FASHION lists the sizes
+  % (default 20000; '20000 60000' adds all training images; 0 leaves it out).
+  sizes = str2num(getenv('MULTICLASS_BENCH_FASHION'));
+  if isempty(getenv('MULTICLASS_BENCH_FASHION'))
+    sizes = 20000;
+  end
+  sizes = sizes(sizes > 0);
+  if isempty(sizes)
+    return;
+  end
+  [X, L] = fashion(max(sizes));
+  if isempty(X)
+    return;
+  end
+  printf('\nkmtrain against SVC.fit (cache 256 MB) on Fashion-MNIST, 10 classes, rbf sigma 8, C = 10, tol 1e-3, one run each\n');
+  for n = sizes
+    t0 = tic();
+    kmtrain(X(:, 1:n), L(1:n), 'rbf', 8, 10, 1e-3, 1e-3, 'verbose', false);
+    t = toc(t0);
+    t_svc = peer_seconds('svc', [784; n; reshape(X(:, 1:n), [], 1); L(1:n)'], 8, 10, 1e-3, 256, 1);
+    printf('  %6d images: kmtrain %8.2f s, SVC %8.2f s, ratio %.3f\n', n, t, t_svc, t / t_svc);
+  end
 end
 
 function [X, L] = digits()

@@ -23,9 +23,11 @@ function bench_sparse(varargin)
 %   Rows, each against its peer in the same run (ratio = ours / peer):
 %     kernel(X5, 'linear', 0) and kernel(X5, 'rbf', sigma) on the first 5000
 %       documents against linear_kernel / rbf_kernel (gamma = 1/(2 sigma^2))
-%       on the CSR matrix, timed inside Python; the result is checked against
-%       the call on full data for the first 200 documents, bit for bit, and
-%       its largest difference from the peer's matrix is printed;
+%       on the CSR matrix, timed inside Python; the result is compared with
+%       the call on full data for the first 200 documents (bit for bit for
+%       linear; rbf on sparse sets goes through dot products, so there the
+%       largest difference is printed), and its largest difference from the
+%       peer's matrix is printed;
 %     dualtrain on all documents, linear and rbf, C = 1, tol = 1e-3, against
 %       the faster of svm-train -m 256 (a process, its read of the sparse
 %       data file included) and SVC(cache_size = 256, tol).fit on CSR; with
@@ -129,8 +131,10 @@ function kernel_rows(X5, sigma)
   for k = 1:numel(cases)
     [ker, arg, task, extra] = cases{k}{:};
     [t, runs, R] = best_time(@() kernel(X5, ker, arg));
-    alike = isequal(kernel(head, ker, arg), kernel(full(head), ker, arg));
-    corner = isequal(R(1:columns(head), 1:columns(head)), kernel(full(head), ker, arg));
+    exact = kernel(full(head), ker, arg);
+    alike = isequal(kernel(head, ker, arg), exact);
+    corner = isequal(R(1:columns(head), 1:columns(head)), exact);
+    worst = max(max(abs(R(1:columns(head), 1:columns(head)) - exact)));
     [t_peer, P] = sparse_peer(task, values, extra{:});
     name = sprintf('kernel %s, %d docs (%d x %d)', ker, m, m, m);
     if strcmp(ker, 'rbf')
@@ -138,9 +142,10 @@ function kernel_rows(X5, sigma)
     end
     printf('  %-44s %9.3f %9.3f %6.2f   (ours best of %d, %.0f ns an entry)\n', name, t, t_peer, t / t_peer, ...
            runs, 1e9 * t / m^2);
-    printf('  %-44s first %d docs sparse vs full: %s; their corner of the %d result: %s; max |ours - sklearn| %.3g\n', ...
-           '', columns(head), {'DIFFER', 'bit for bit'}{1 + alike}, m, {'DIFFERS', 'bit for bit'}{1 + corner}, ...
-           max(abs(R(:) - reshape(P, m, m)'(:))));
+    % rbf on sparse sets takes distances through dot products: last bits differ from the full call's.
+    printf(['  %-44s first %d docs sparse vs full: %s; their corner of the %d result: %s (max |difference| %.3g);' ...
+            ' max |ours - sklearn| %.3g\n'], '', columns(head), {'differ', 'bit for bit'}{1 + alike}, m, ...
+           {'differs', 'bit for bit'}{1 + corner}, worst, max(abs(R(:) - reshape(P, m, m)'(:))));
     clear R P;
   end
 end

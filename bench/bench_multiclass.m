@@ -109,10 +109,12 @@ function fashion_rows()
   end
   printf('\nkmtrain against SVC.fit (cache 256 MB) on Fashion-MNIST, 10 classes, rbf sigma 8, C = 10, tol 1e-3, one run each\n');
   for n = sizes
+    Xn = X(:, 1:n);
+    Ln = L(1:n);
     t0 = tic();
-    kmtrain(X(:, 1:n), L(1:n), 'rbf', 8, 10, 1e-3, 1e-3, 'verbose', false);
+    kmtrain(Xn, Ln, 'rbf', 8, 10, 1e-3, 1e-3, 'verbose', false);
     t = toc(t0);
-    t_svc = peer_seconds('svc', [784; n; reshape(X(:, 1:n), [], 1); L(1:n)'], 8, 10, 1e-3, 256, 1);
+    t_svc = peer_seconds('svc', [784; n; Xn(:); Ln(:)], 8, 10, 1e-3, 256, 1);
     printf('  %6d images: kmtrain %8.2f s, SVC %8.2f s, ratio %.3f\n', n, t, t_svc, t / t_svc);
   end
 end

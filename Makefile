@@ -65,14 +65,14 @@ test: deps-test
 
 # Tables on the console, pictures as PNG files under $(BUILD)/demo.
 demo: deps-demo build
-	$(OCTAVE) --eval "addpath('$(CURDIR)/$(BUILD)/octave'); kmdemo('data/breast_cancer.csv', '$(BUILD)/demo')" $(QUIET_EXIT)
+	$(OCTAVE) --eval "addpath(make_absolute_filename('$(BUILD)/octave')); kmdemo('data/breast_cancer.csv', '$(BUILD)/demo')" $(QUIET_EXIT)
 
 # The Octave package $(BUILD)/kernelbox-VERSION.tar.gz, for pkg install.
 package:
 	package/assemble $(BUILD)
 
 bench: deps-bench build
-	$(OCTAVE) --eval "addpath('$(CURDIR)/$(BUILD)/octave'); addpath('$(CURDIR)/bench'); run_benchmarks" $(QUIET_EXIT)
+	$(OCTAVE) --eval "addpath(make_absolute_filename('$(BUILD)/octave')); addpath(make_absolute_filename('bench')); run_benchmarks" $(QUIET_EXIT)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(CROSS_BUILD)

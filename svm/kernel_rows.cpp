@@ -122,6 +122,11 @@ const double* row_of(ptrdiff_t i, bool make) {
 double row_cache_limit() { return cache_limit_from("SEQTRAIN_CACHE_MB"); }
 
 void kernel_rows_begin(ptrdiff_t n, double cache_bytes, const double* alpha) {
+  // A call that ended by an error (Ctrl-C, no memory) left the blocks of the
+  // other storage named here, and the host has freed them since: only this
+  // call's blocks may be freed at its end.
+  packed = list_scratch = row_sums = nullptr;
+  row_index_of = {};
   spec = library_kernel();
   n_examples = n;
   row_length = (n + output_lanes - 1) / output_lanes * output_lanes;

@@ -1,5 +1,6 @@
 // [w, bias, stats, alpha] = widetrain(X, I, loss, C, eps, B, seed)
 // Linear two-class training by dual coordinate descent on full or sparse data.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -111,7 +112,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   auto *w = take_scratch<double>(d + 1);
   auto *alpha = take_scratch<double>(n);
   const linear_result r = solve_linear(p, w, alpha);
-  std::memcpy(mxGetPr(plhs[out_w]), w, sizeof(double) * d);
+  std::copy_n(w, d, mxGetPr(plhs[out_w]));  // no data for d = 0 (X with no rows)
   if (nlhs > out_bias) plhs[out_bias] = scalar_result(w[d] * p.bias_feature);
   if (nlhs > out_stats) plhs[out_stats] = statistics(r);
   if (nlhs > out_alpha) {

@@ -117,3 +117,36 @@ TEST(AllocationSweep, EveryFailureEndsCleanly) {
 }
 
 }  // namespace
+
+// A trainer keeps state between its own begin and end; a call that ends by an
+// error in between (here each allocation failed in turn, as Ctrl-C would end
+// it) must not leave the next call freeing its blocks again, whichever storage
+// (full or sparse) either call has.
+TEST(AllocationSweep, NextCallOnOtherStorageIsUnaffected) {
+  const std::vector<double> x = {0.3, -1.2, 2.0, 0.0, -0.7, 1.1, 0.0, 0.4, -2.2, 1.6, 0.9, -0.1};
+  const Array labels = host::row({1, 2, 1, 2}), full = host::real(3, 4, x), sparse = host::sparse_matrix(3, 4, x);
+  auto s = host::scalar;
+  for (const Array* first : {&full, &sparse})
+    for (const Array* second : {&full, &sparse})
+      for (const char* ker : {"linear", "rbf"}) {
+        SCOPED_TRACE(std::string(first == &sparse ? "sparse" : "full") + " then " +
+                     (second == &sparse ? "sparse " : "full ") + ker);
+        const std::vector<Array> a = {*first, labels, host::text(ker), s(1), s(10)};
+        const std::vector<Array> b = {*second, labels, host::text(ker), s(1), s(10)};
+        std::srand(1);
+        const host::Result clean = host::call("seqtrain", 6, b);
+        ASSERT_TRUE(clean.ok) << clean.error;
+        std::srand(1);
+        const ptrdiff_t calls = host::call("seqtrain", 6, a).allocations;
+        for (ptrdiff_t k = 1; k <= calls; ++k) {
+          host::fail_calloc_at(k);
+          std::srand(1);
+          host::call("seqtrain", 6, a);
+          std::srand(1);
+          const host::Result next = host::call("seqtrain", 6, b);
+          ASSERT_TRUE(next.ok) << "after mxCalloc " << k << " failed: " << next.error;
+          EXPECT_EQ(next.bad_frees, 0u) << "after mxCalloc " << k << " failed";
+          EXPECT_EQ(results(next), results(clean));
+        }
+      }
+}

@@ -116,8 +116,6 @@ TEST(AllocationSweep, EveryFailureEndsCleanly) {
   }
 }
 
-}  // namespace
-
 // A trainer keeps state between its own begin and end; a call that ends by an
 // error in between (here each allocation failed in turn, as Ctrl-C would end
 // it) must not leave the next call freeing its blocks again, whichever storage
@@ -131,22 +129,20 @@ TEST(AllocationSweep, NextCallOnOtherStorageIsUnaffected) {
       for (const char* ker : {"linear", "rbf"}) {
         SCOPED_TRACE(std::string(first == &sparse ? "sparse" : "full") + " then " +
                      (second == &sparse ? "sparse " : "full ") + ker);
-        const std::vector<Array> a = {*first, labels, host::text(ker), s(1), s(10)};
-        const std::vector<Array> b = {*second, labels, host::text(ker), s(1), s(10)};
-        std::srand(1);
-        const host::Result clean = host::call("seqtrain", 6, b);
+        const sweep_case a{"seqtrain", 6, {*first, labels, host::text(ker), s(1), s(10)}, {}};
+        const sweep_case b{"seqtrain", 6, {*second, labels, host::text(ker), s(1), s(10)}, {}};
+        const host::Result clean = run(b);
         ASSERT_TRUE(clean.ok) << clean.error;
-        std::srand(1);
-        const ptrdiff_t calls = host::call("seqtrain", 6, a).allocations;
+        const ptrdiff_t calls = run(a).allocations;
         for (ptrdiff_t k = 1; k <= calls; ++k) {
           host::fail_calloc_at(k);
-          std::srand(1);
-          host::call("seqtrain", 6, a);
-          std::srand(1);
-          const host::Result next = host::call("seqtrain", 6, b);
+          run(a);
+          const host::Result next = run(b);
           ASSERT_TRUE(next.ok) << "after mxCalloc " << k << " failed: " << next.error;
           EXPECT_EQ(next.bad_frees, 0u) << "after mxCalloc " << k << " failed";
           EXPECT_EQ(results(next), results(clean));
         }
       }
 }
+
+}  // namespace
